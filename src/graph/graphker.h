@@ -1,0 +1,110 @@
+#pragma once
+// The plotting engine of the three measurement windows: two axes with automatic
+// graduation, the mapping from world values to pixels, the points or the
+// wavelength-coloured spectrum, time markers, a cross cursor moved by inversion, printing.
+
+#include "graph/canevas.h"
+#include "util/labutil.h"
+
+#include <QString>
+
+#include <stdexcept>
+#include <vector>
+
+namespace kelvor {
+
+// A value that cannot be mapped or graduated (infinite, out of range, empty axis range).
+struct EErreurCalcul : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+// One axis: world range, map to pixels, tick spacing and tick labels.
+class Tmonde
+{
+public:
+    double mini = 0;
+    double maxi = 255;
+    double a = 1;            // pixels per world unit, negative on the vertical axis
+    double b = 0;
+    bool zeroInclus = true;
+    bool avecAxe = false;
+    bool grandAxe = false;   // room for up to 10 intervals instead of 5
+    QString nom;
+    QString unite;
+    QString formatDuree;
+    double arrondi = 0;      // seconds, granularity of duration labels
+    bool isDate = false;     // labels are durations hh:mm:ss
+    double deltaAxe = 0;
+    double pointDebut = 0;
+    QString signif;
+
+    // Throws EErreurCalcul when maxi <= mini.
+    void setDelta();
+    void setDeltaDateTime();
+    // NaN gives -1 (not to be drawn); throws EErreurCalcul when the pixel does not fit.
+    void affecteEntier(double r, qint32& i) const;
+    QString FormatAxe(double x) const;
+};
+
+enum Ttrace { tLigne, tSpectre, tPoint, tCinet };
+
+class Trepere
+{
+public:
+    double Valeur = 0;
+    QString Text; // kept for the file writers, not drawn
+};
+
+class Tgraphe
+{
+public:
+    Tgraphe();
+
+    Vecteur valeurY{};
+    Vecteur valeurX{};
+    Ttrace Trace = tSpectre;
+    qint32 NbrePoints = 0;
+    qint32 NbreCourbe = 0;
+    Tmonde mondeX;
+    Tmonde mondeY;
+    TRectangle LimiteCourbe;
+    TRectangle LimiteFenetre;  // set by the owner before each Draw
+    qint32 LargCarac = 0;
+    qint32 HautCarac = 0;
+    qint32 Marge = 0;
+    bool quadrillage = true;
+    TCanevas* canvas = nullptr; // not owned
+    qint32 Xcroix = 0;
+    qint32 Ycroix = 0;
+    std::vector<Trepere> ListeRepere;
+
+    // Repaints everything in LimiteFenetre; throws EErreurCalcul when an axis has
+    // maxi <= mini.
+    void Draw();
+    void WindowXY(double xr, double yr, qint32& xi, qint32& yi) const;
+    void MondeXY(qint32 xi, qint32 yi, double& xr, double& yr) const;
+    void SetMonde(double minX, double minY, double maxX, double maxY);
+    void DrawAxis();
+    void TracePointCinet(IndiceVecteur i);
+    void TracePointCalc(double x, double y);
+    void SetHauteurFonte(qint32 H);
+    double MaxiY() const;
+    double MaxiX() const;
+    void TraceCroix();
+    void AfficheCroix(double x, double y);
+    void TraceRepere(const Trepere& repere);
+    void AjouteRepere(double V, const QString& T);
+    void Reset();
+    // Asks "Impression ?" and prints on one landscape page of the installed printer.
+    void Imprime();
+    void penDefault();
+
+private:
+    void DrawAxeX();
+    void DrawAxeY();
+    void DrawPoints();
+    void DrawSpectre();
+};
+
+} // namespace kelvor
