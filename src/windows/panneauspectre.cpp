@@ -129,15 +129,20 @@ void TPanneauSpectre::InstalleActions(QToolBar& barre, QAction* avant, QAction& 
     imprimer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(imprimer, &QAction::triggered, this, &TPanneauSpectre::ImprimeClick);
     barre.insertAction(avant, imprimer);
+    auto* tableur = new QAction(QStringLiteral("&Tableur (*.csv)..."), this);
+    tableur->setStatusTip(QStringLiteral("Les spectres affichés, une colonne par spectre"));
+    connect(tableur, &QAction::triggered, this, &TPanneauSpectre::ExporteTableurClick);
     if (auto* b = qobject_cast<QToolButton*>(barre.widgetForAction(imprimer))) {
         b->setAccessibleName(QStringLiteral("Imprimer"));
         AjouteMenuImage(*b, Dessin());
+        // Also here: "Sauver" waits for a scan, but a spectrum opened from a file is
+        // shown, so it can be exported.
+        b->menu()->addAction(tableur);
     }
 
     auto* menu = new QMenu(this);
     menu->addAction(QStringLiteral("&Spectre (*.txt)..."), &sauver, &QAction::trigger);
-    menu->addAction(QStringLiteral("&Tableur (*.csv)..."), this, &TPanneauSpectre::ExporteTableurClick)
-        ->setStatusTip(QStringLiteral("Les spectres affichés, une colonne par spectre"));
+    menu->addAction(tableur);
     sauver.setMenu(menu);
     if (auto* b = qobject_cast<QToolButton*>(barre.widgetForAction(&sauver)))
         b->setPopupMode(QToolButton::MenuButtonPopup);

@@ -43,6 +43,12 @@ const QString TitreInitial = QStringLiteral("Tracé de spectre avec le spectroph
 const QString NonConnecte = QStringLiteral(
     "Le spectrophotomètre n'est pas connecté.\nCliquer sur le bouton \"Connection\".");
 
+const QString IndicationSpectre = QStringLiteral("Tracer un spectre");
+// "Spectre" waits for this session's baseline: say why it is greyed.
+const QString IndicationSansBlanc =
+    QStringLiteral("Faire d'abord le Blanc|Faire d'abord le Blanc : la ligne de base se refait à "
+                   "chaque démarrage, avant le premier spectre");
+
 // A marker let go this close to the other one (pixels) stays where it was.
 constexpr qint32 EcartSouris = 30;
 
@@ -106,7 +112,7 @@ void TSpectreMain::FormCreate()
     SauverAct = Action("Sa&uver...", "Enregistrer le fichier actif sous un nouveau nom",
                        QKeySequence(Qt::CTRL | Qt::Key_S));
     BlancAct = Action("&Blanc", "Faire le blanc", QKeySequence(Qt::Key_B));
-    SpectreAct = Action("&Spectre", "Tracer un spectre", QKeySequence(Qt::Key_S));
+    SpectreAct = Action("&Spectre", IndicationSpectre, QKeySequence(Qt::Key_S));
     StopAct = Action("S&top", "Arrêter le balayage en cours", {});
     KurvalisAct = Action("&Kurvalis", "Envoyer les données vers Kurvalis", QKeySequence(Qt::CTRL | Qt::Key_R));
     BeerAct = Action("Beer-&Lambert", "Ouvre la fenêtre d'utilisation de la loi de Beer", QKeySequence(Qt::Key_L));
@@ -551,6 +557,10 @@ void TSpectreMain::MajActions()
     // During a scan the spectrum still grows past any fit.
     AjusterAAct->setEnabled(etat != esEnCours);
     SpectreAct->setEnabled(etat == esAttente && Spectre.blancFait && acq == mSpectre);
+    const bool sansBlanc = etat == esAttente && !Spectre.blancFait && acq == mSpectre;
+    Indication(SpectreAct, sansBlanc ? IndicationSansBlanc : IndicationSpectre);
+    if (QWidget* b = ToolBar->widgetForAction(SpectreAct))
+        b->setAccessibleDescription(SpectreAct->statusTip());
     ConfigAct->setVisible(etat == esInit);
     ConnectionBtn->setVisible(etat == esInit);
     NoteLabel->setVisible(etat == esInit);

@@ -19,6 +19,7 @@
 #include "windows/panneauspectre.h"
 #include "windows/spinedit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -272,6 +275,28 @@ TEST_F(SpecMainTest, ConfigDialogChoosesVariantAndSearchesAgain)
         EXPECT_EQ(w->FinSE->MaxValue(), 1000) << c.nom;
         EXPECT_EQ(w->etatSpectre(), c.muet ? esInit : esAttente) << c.nom;
     }
+}
+
+// Each session needs its own baseline: while "Spectre" is greyed for want of it, its tool
+// tip, its status text and what a screen reader reads on its button say so.
+TEST_F(SpecMainTest, SpectrumGreyedForWantOfABaselineSaysWhy)
+{
+    Connecte();
+    QWidget* bouton = w->ToolBar->widgetForAction(w->SpectreAct);
+    ASSERT_TRUE(bouton);
+    const auto lu = [&] {
+        return QAccessible::queryAccessibleInterface(bouton)->text(QAccessible::Description);
+    };
+    EXPECT_FALSE(w->SpectreAct->isEnabled());
+    EXPECT_EQ(w->SpectreAct->toolTip(), "Faire d'abord le Blanc");
+    EXPECT_TRUE(w->SpectreAct->statusTip().startsWith("Faire d'abord le Blanc : "));
+    EXPECT_EQ(bouton->toolTip(), "Faire d'abord le Blanc");
+    EXPECT_EQ(lu(), w->SpectreAct->statusTip());
+
+    Blanc(400, 700, 2);
+    EXPECT_TRUE(w->SpectreAct->isEnabled());
+    EXPECT_EQ(w->SpectreAct->toolTip(), "Tracer un spectre");
+    EXPECT_EQ(lu(), "Tracer un spectre");
 }
 
 TEST_F(SpecMainTest, BaselineSnapsToTheStepAndStoresItsAnchors)
