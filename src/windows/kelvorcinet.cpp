@@ -166,13 +166,7 @@ void TCinetiqueForm::Construit()
     ZeroBtnBis = outil(QStringLiteral("Zéro/&Blanc"),
                        QStringLiteral("|Mettre la cuve avec le solvant puis cliquer ici"));
     PrintBtn = outil(QStringLiteral("&Imprimer"), QStringLiteral("|Impression du graphe"));
-    AjouteMenuImage(*PrintBtn, [this](TCanevas& canevas, const TRectangle& rect) {
-        Tgraphe copie = GrapheMontre();     // the screen's graph keeps its layout
-        try {
-            DessineGraphe(canevas, rect, copie);
-        } catch (const EErreurCalcul&) {
-        }
-    });
+    AjouteMenuImage(*PrintBtn, Dessin());
     ExitBtn = outil(QStringLiteral("&Quitter"), {});
     lb->addStretch(1);
     fond->addWidget(barre);
@@ -675,8 +669,7 @@ void TCinetiqueForm::OuvreReperes()
 
 void TCinetiqueForm::PrintBtnClick()
 {
-    Graphe.Imprime();
-    OscilloPaint();
+    ImprimeDessin(Dessin());
 }
 
 void TCinetiqueForm::ExitItemClick()
@@ -763,6 +756,17 @@ void TCinetiqueForm::DessineGraphe(TCanevas& canevas, const TRectangle& rect, Tg
     DecritGraphe();
     g.Draw({canevas, rect});
     TraceAnalyse(canevas, g);
+}
+
+TDessin TCinetiqueForm::Dessin()
+{
+    return [this](TCanevas& canevas, const TRectangle& rect) {
+        Tgraphe copie = GrapheMontre();     // the screen's graph keeps its layout
+        try {
+            DessineGraphe(canevas, rect, copie);
+        } catch (const EErreurCalcul&) {
+        }
+    };
 }
 
 void TCinetiqueForm::OscilloPaint()

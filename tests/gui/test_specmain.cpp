@@ -5,6 +5,7 @@
 #include "windows/kelvorconst.h"
 #include "windows/spectdde.h"
 #include "windows/choixspe.h"
+#include "windows/kelvorbeer.h"
 #include "instrument/port.h"
 #include "platform/portserie.h"
 #include "simulateur.h"
@@ -1130,6 +1131,44 @@ TEST_F(SpecMainTest, QuittingAsksOnlyWithUnsavedWork)
     w->close();
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(dialogues.questions.isEmpty());
+}
+
+// Standards typed in the Beer-Lambert window are lost on quitting unless they left it:
+// the question names them (the window's own close never asks in this mode), and its
+// default answer keeps the program running.
+TEST_F(SpecMainTest, QuittingNamesAnUnsavedBeerLambertSeriesAndStaysByDefault)
+{
+    Connecte();
+    w->BeerClick();
+    auto* beer = qobject_cast<TBeerForm*>(w->FenetreBeer);
+    ASSERT_TRUE(beer);
+    beer->MajBtn->click();
+    beer->ZeroBtn->click();
+    beer->Serie.AppliqueModeDlg({maBeer, {}, {}, {}, {}, {}, QStringLiteral("0.1")});
+    beer->Serie.InitAttente();
+    sim.MetCuve(cuEchantillon);
+    for (const char* c : {"0.02", "0.04", "0.06"}) {
+        beer->ClavierEdit->setText(QString::fromLatin1(c));
+        beer->ClavierEditKeyPress();
+    }
+    ASSERT_EQ(beer->Serie.NbrePoints, 3);
+    w->SauvegardeAfaire = true;
+
+    dialogues.Repond(false);
+    w->QuitterAct->trigger();
+    EXPECT_EQ(dialogues.questions,
+              QStringList({"Non sauvé : le spectre, la série Beer-Lambert. Quitter quand même ?"}));
+    EXPECT_EQ(dialogues.boutons, QList<TDialogues::TBoutons>{TDialogues::bOkAnnulerPrudent});
+    EXPECT_TRUE(w->isVisible());
+
+    // Copied to the clipboard, the series is safe; closing its window loses nothing.
+    w->SauvegardeAfaire = false;
+    beer->KurvalisMClick(beer->ClipM);
+    beer->close();
+    dialogues.questions.clear();
+    w->QuitterAct->trigger();
+    EXPECT_TRUE(dialogues.questions.isEmpty());
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(SpecMainTest, ScanOutsideTheBaselineAsksToRedoTheBlank)

@@ -5,6 +5,7 @@
 #include "util/dialogues.h"
 
 #include <QDialog>
+#include <QList>
 #include <QStringList>
 #include <deque>
 #include <functional>
@@ -27,6 +28,7 @@ public:
 
     QStringList messages;       // plain messages, in order
     QStringList questions;      // confirmations, input prompts, dialog titles, in order
+    QList<TBoutons> boutons;    // the buttons of each confirmation, in order
     int bips = 0;
     std::deque<Reponse> reponses;
 
@@ -37,9 +39,10 @@ public:
     }
 
     void Message(const QString& texte) override { messages << texte; }
-    bool Confirme(const QString& texte, TBoutons) override
+    bool Confirme(const QString& texte, TBoutons b) override
     {
         questions << texte;
+        boutons << b;
         return Suivante(texte).accepte;
     }
     bool Saisie(const QString& titre, const QString& invite, QString& valeur) override
