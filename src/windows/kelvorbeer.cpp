@@ -511,6 +511,14 @@ void TBeerForm::PrintBtnClick()
 
 // ---- saving ----------------------------------------------------------------------------
 
+void TBeerForm::DestinationSansKurvalis()
+{
+    if (!FichierParDefaut(FormDDE))
+        return;
+    destinations_->Choisit(FileM);
+    Serie.ChoisitDestination(TDestinations::deFichier);
+}
+
 void TBeerForm::KurvalisMClick(QAction* item)
 {
     destinations_->Choisit(item);

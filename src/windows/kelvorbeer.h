@@ -44,6 +44,8 @@ public:
     // The companion conversations, set by the main window after creation; without them
     // nothing goes to Kurvalis and a copy goes to the clipboard alone.
     TFormDDE* FormDDE = nullptr;
+    // Once FormDDE is set: "Sauver" starts on "vers fichier" where there is no companion.
+    void DestinationSansKurvalis();
 
     // The series and its rules; the graph draws a copy of it.
     TSerieBeer Serie;

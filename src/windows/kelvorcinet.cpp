@@ -1051,6 +1051,12 @@ void TCinetiqueForm::SaveBtnClick()
         SupprimeJournal();
 }
 
+void TCinetiqueForm::DestinationSansKurvalis()
+{
+    if (FichierParDefaut(FormDDE))
+        destinations_->Choisit(FileM);
+}
+
 void TCinetiqueForm::KurvalisMClick(QAction* item)
 {
     destinations_->Choisit(item);

@@ -64,6 +64,8 @@ public:
     // Set by the main window after creation: the companion conversations and, through
     // them, the parameter dialog. Without it "vers Kurvalis" has nothing to send with.
     TFormDDE* FormDDE = nullptr;
+    // Once FormDDE is set: "Sauver" starts on "vers fichier" where there is no companion.
+    void DestinationSansKurvalis();
 
     // Run and saving state.
     Tgraphe Graphe;

@@ -515,10 +515,12 @@ void TSpectreMain::OuvreFenetre(Tmode acq)
         if (acq == mCinetique) {
             auto* f = new TCinetiqueForm(*this);
             f->FormDDE = dde;
+            f->DestinationSansKurvalis();
             *fenetre = f;
         } else {
             auto* f = new TBeerForm(*this);
             f->FormDDE = dde;
+            f->DestinationSansKurvalis();
             *fenetre = f;
         }
     }

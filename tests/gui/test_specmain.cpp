@@ -6,6 +6,7 @@
 #include "windows/spectdde.h"
 #include "windows/choixspe.h"
 #include "windows/kelvorbeer.h"
+#include "windows/kelvorcinet.h"
 #include "instrument/port.h"
 #include "platform/portserie.h"
 #include "simulateur.h"
@@ -1169,6 +1170,48 @@ TEST_F(SpecMainTest, QuittingNamesAnUnsavedBeerLambertSeriesAndStaysByDefault)
     w->QuitterAct->trigger();
     EXPECT_TRUE(dialogues.questions.isEmpty());
     EXPECT_FALSE(w->isVisible());
+}
+
+// Without the companion program, "Sauver" of the kinetics and Beer-Lambert windows starts
+// on "vers fichier" rather than on a sending that can only fail; a destination kept in
+// the settings is the user's and stays.
+TEST_F(SpecMainTest, WithoutKurvalisTheMeasurementWindowsSaveToAFile)
+{
+    QTemporaryDir dossier;
+    const QString ancien = DossierDonnees;
+    DossierDonnees = dossier.path() + '/';
+    const struct { const char* nom; bool trouve; QByteArray reglages; bool fichier; } cas[] = {
+        {"no companion", false, {}, true},
+        {"companion found", true, {}, false},
+        {"the user's choice", false, "[Save]\r\nKurvalis=1\r\nClip=0\r\nFile=0\r\n", false},
+    };
+    for (const auto& c : cas) {
+        if (!c.reglages.isEmpty()) {
+            QFile f(CheminReglages());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.reglages);
+        }
+        TFormDDE dde;
+        dde.KurvalisTrouve = c.trouve;
+        w->SetFormDDE(&dde);
+        Connecte();
+        w->CinetiqueClick();
+        w->BeerClick();
+        auto* cinetique = qobject_cast<TCinetiqueForm*>(w->FenetreCinetique);
+        auto* beer = qobject_cast<TBeerForm*>(w->FenetreBeer);
+        ASSERT_TRUE(cinetique && beer) << c.nom;
+        EXPECT_EQ(cinetique->FileM->isChecked(), c.fichier) << c.nom;
+        EXPECT_EQ(cinetique->KurvalisM->isChecked(), !c.fichier) << c.nom;
+        EXPECT_EQ(beer->FileM->isChecked(), c.fichier) << c.nom;
+        EXPECT_EQ(beer->Serie.SauveFichier, c.fichier) << c.nom;
+        EXPECT_EQ(beer->Serie.SauveKurvalis, !c.fichier) << c.nom;
+        w->SetFormDDE(nullptr);
+        Detruit();
+        QFile::remove(CheminReglages());
+        NouveauSpectro();
+        Cree();
+    }
+    DossierDonnees = ancien;
 }
 
 TEST_F(SpecMainTest, ScanOutsideTheBaselineAsksToRedoTheBlank)
