@@ -5,6 +5,7 @@
 #include "instrument/inifile.h"
 #include "mesure/rapportetalonnage.h"
 #include "util/dialogues.h"
+#include "util/nomfichier.h"
 
 #include <QCoreApplication>
 
@@ -589,7 +590,7 @@ QStringList TSerieBeer::LignesFichier(const QString& nom, const QString& executa
 
 bool TSerieBeer::SauveDansFichier()
 {
-    const QString nom = ChoisitFichierDonnees(NomFichierData);
+    const QString nom = ChoisitFichierDonnees(QStringLiteral("beer-lambert"), NomFichierData);
     if (nom.isEmpty())
         return false;
     NomFichierData = nom;
@@ -606,8 +607,8 @@ bool TSerieBeer::SauveDansFichier()
 
 bool TSerieBeer::SauveRapport()
 {
-    QString nom =
-        Dialogues().FichierSauve(TitreRapport, FiltreRapport, ExtensionRapport, NomRapport);
+    QString nom = ChoisitFichierSauve(gfTableur, TitreRapport, FiltreRapport, ExtensionRapport,
+                                      QStringLiteral("etalonnage"), NomRapport);
     if (nom.isEmpty())
         return false;
     nom = NomFichierCsv(nom);

@@ -8,6 +8,7 @@
 #include "instrument/inifile.h"
 #include "platform/pressepapier.h"
 #include "util/dialogues.h"
+#include "util/nomfichier.h"
 #include "util/horloge.h"
 #include "windows/aide.h"
 #include "windows/boiteaoutils.h"
@@ -958,8 +959,8 @@ void TCinetiqueForm::ExporteCsvClick()
 {
     if (EtatAcq() != eaTerminee)
         return;
-    QString nom = Dialogues().FichierSauve(QStringLiteral("Exporter pour un tableur"), FiltreCsv,
-                                           QStringLiteral("csv"), {});
+    QString nom = ChoisitFichierSauve(gfTableur, QStringLiteral("Exporter pour un tableur"), FiltreCsv,
+                                      QStringLiteral("csv"), QStringLiteral("cinetique"));
     if (nom.isEmpty())
         return;
     nom = NomFichierCsv(nom);
@@ -1074,7 +1075,7 @@ void TCinetiqueForm::CopieDonnees(bool envoyer)
 
 void TCinetiqueForm::SauveFichier()
 {
-    const QString nom = ChoisitFichierDonnees(NomFichierData);
+    const QString nom = ChoisitFichierDonnees(QStringLiteral("cinetique"), NomFichierData);
     if (nom.isEmpty())
         return;
     FormatKV3 = EstNomKV3(nom);

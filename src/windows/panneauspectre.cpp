@@ -10,6 +10,7 @@
 #include "mesure/tracespectres.h"
 #include "util/chromato.h"
 #include "util/dialogues.h"
+#include "util/nomfichier.h"
 #include "windows/exportgraphe.h"
 
 #include <QAction>
@@ -263,8 +264,8 @@ void TPanneauSpectre::GarderClick()
 
 void TPanneauSpectre::AjouterClick()
 {
-    const QString nom = Dialogues().FichierOuvre(QStringLiteral("Ajouter un spectre au graphe"),
-                                                 QStringLiteral("Spectre (*.txt)|*.txt"), {});
+    const QString nom = ChoisitFichierOuvre(gfSpectre, QStringLiteral("Ajouter un spectre au graphe"),
+                                            QStringLiteral("Spectre (*.txt)|*.txt"));
     if (nom.isEmpty())
         return;
     Tspectro& spectro = Spectro();
@@ -355,8 +356,8 @@ void TPanneauSpectre::ExporteTableurClick()
         Dialogues().Message(QStringLiteral("Aucun spectre à exporter."));
         return;
     }
-    const QString nom = Dialogues().FichierSauve(QStringLiteral("Exporter pour un tableur"), FiltreCsv,
-                                                 QStringLiteral("csv"), {});
+    const QString nom = ChoisitFichierSauve(gfTableur, QStringLiteral("Exporter pour un tableur"), FiltreCsv,
+                                            QStringLiteral("csv"), QStringLiteral("spectres"));
     if (nom.isEmpty())
         return;
     QString erreur;

@@ -8,6 +8,7 @@
 #include "windows/choixspe.h"
 #include "instrument/port.h"
 #include "util/dialogues.h"
+#include "util/nomfichier.h"
 #include "windows/kelvorbeer.h"
 #include "windows/kelvorcinet.h"
 #include "windows/spinedit.h"
@@ -984,8 +985,9 @@ void TSpectreMain::ToutVoirClick()
 
 void TSpectreMain::SauveSpectreClick()
 {
-    const QString nom = Dialogues().FichierSauve(QStringLiteral("Enregistrer le spectre"),
-                                                 QStringLiteral("Spectre (*.txt)|*.txt"), QStringLiteral("txt"), {});
+    const QString nom = ChoisitFichierSauve(gfSpectre, QStringLiteral("Enregistrer le spectre"),
+                                            QStringLiteral("Spectre (*.txt)|*.txt"), QStringLiteral("txt"),
+                                            QStringLiteral("spectre"));
     if (nom.isEmpty())
         return;
     Spectre.Sauve(nom, DateHeureCourante());
@@ -995,8 +997,8 @@ void TSpectreMain::FileOpenClick()
 {
     if (!Spectre.PeutOuvrir())
         return;
-    const QString nom = Dialogues().FichierOuvre(QStringLiteral("Ouvrir un spectre"),
-                                                 QStringLiteral("Spectre (*.txt)|*.txt|Tous les fichiers (*)|*"), {});
+    const QString nom = ChoisitFichierOuvre(gfSpectre, QStringLiteral("Ouvrir un spectre"),
+                                            QStringLiteral("Spectre (*.txt)|*.txt|Tous les fichiers (*)|*"));
     if (!nom.isEmpty())
         FileOpenAccept(nom);
 }

@@ -625,6 +625,10 @@ TEST_F(SpecMainTest, SavedSpectrumOpensBackAndFailuresKeepTheData)
     dialogues.Repond(true, dossier.filePath("absent.txt"));
     w->FileOpenClick();
     EXPECT_EQ(dialogues.messages.size(), 2);
+    // The first save proposed a dated name; opening starts where the spectrum went.
+    EXPECT_TRUE(QRegularExpression("spectre-\\d{4}-\\d\\d-\\d\\d-\\d{4}\\.txt$").match(dialogues.proposes.value(0)).hasMatch())
+        << dialogues.proposes.value(0).toStdString();
+    EXPECT_EQ(dialogues.proposes.value(2), QDir::toNativeSeparators(dossier.path() + '/'));
     EXPECT_NEAR(v[500], avant[500], 5e-4) << "a failed open keeps the spectrum";
     EXPECT_EQ(Spectro().FinLambda, 700);
 }

@@ -29,6 +29,7 @@ public:
     QStringList messages;       // plain messages, in order
     QStringList questions;      // confirmations, input prompts, dialog titles, in order
     QList<TBoutons> boutons;    // the buttons of each confirmation, in order
+    QStringList proposes;       // the path each file dialog starts with, in order
     int bips = 0;
     std::deque<Reponse> reponses;
 
@@ -54,15 +55,17 @@ public:
         return r.accepte;
     }
     QString FichierSauve(const QString& titre, const QString&, const QString&,
-                         const QString&) override
+                         const QString& nom) override
     {
         questions << titre;
+        proposes << nom;
         const Reponse r = Suivante(titre);
         return r.accepte ? r.texte : QString();
     }
-    QString FichierOuvre(const QString& titre, const QString&, const QString&) override
+    QString FichierOuvre(const QString& titre, const QString&, const QString& nom) override
     {
         questions << titre;
+        proposes << nom;
         const Reponse r = Suivante(titre);
         return r.accepte ? r.texte : QString();
     }
