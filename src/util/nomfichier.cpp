@@ -29,7 +29,7 @@ QString AvecExtension(const QString& nom, const QString& extension)
 QString CheminPropose(TGenreFichier genre, const QString& nom, const QString& extension, const QDateTime& quand)
 {
     const QString& dernier = Dossiers()[genre];
-    // The data folder ends with a separator, as a folder kept here does.
+    // Kept folders are stored without the separator the data folder ends with.
     const QString dossier = dernier.isEmpty() ? DossierDonnees : QDir::toNativeSeparators(dernier + '/');
     if (nom.isEmpty())
         return dossier;
