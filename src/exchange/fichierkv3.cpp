@@ -1,6 +1,7 @@
 #include "exchange/fichierkv3.h"
 
 #include "util/dialogues.h"
+#include "util/nomfichier.h"
 
 #include <algorithm>
 
@@ -34,10 +35,10 @@ void Acquisition(QStringList& l, const QString& executable)
 
 } // namespace
 
-QString ChoisitFichierDonnees(const QString& nomPropose)
+QString ChoisitFichierDonnees(const QString& nomFenetre, const QString& dernier)
 {
-    return Dialogues().FichierSauve(TitreSauvegardeDonnees, FiltreSauvegardeDonnees,
-                                    ExtensionKV3, nomPropose);
+    return ChoisitFichierSauve(gfDonnees, TitreSauvegardeDonnees, FiltreSauvegardeDonnees, ExtensionKV3,
+                               nomFenetre, dernier);
 }
 
 bool EstNomKV3(const QString& nom)

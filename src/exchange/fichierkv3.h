@@ -13,7 +13,7 @@ extern const QString FiltreSauvegardeDonnees;   // .kv3 first, then .txt
 extern const QString ExtensionKV3;              // "KV3", added to a bare name
 
 // Asks for the file through the dialogue seam; empty when cancelled.
-QString ChoisitFichierDonnees(const QString& nomPropose = {});
+QString ChoisitFichierDonnees(const QString& nomFenetre, const QString& dernier = {});
 // True when the name ends in .kv3 in any letter case: the companion layout.
 // Any other name gets the tab-separated text layout.
 bool EstNomKV3(const QString& nom);

@@ -5,6 +5,7 @@
 #include "instrument/inifile.h"
 #include "mesure/rapportetalonnage.h"
 #include "util/dialogues.h"
+#include "util/nomfichier.h"
 
 #include <QCoreApplication>
 
@@ -26,6 +27,11 @@ const QString MsgInconnusPleins =
     QStringLiteral("Trop de concentrations inconnues : 2049 au plus.");
 const QString MsgPasDeReponse =
     QStringLiteral("Pas de réponse du spectrophotomètre : mesure non enregistrée");
+const QString MsgAvantMaj = QStringLiteral(
+    "Mesure non enregistrée : cliquer d'abord sur « MàJ » pour régler la longueur d'onde, "
+    "puis sur « Zero/Blanc » avec la cuve de solvant");
+const QString MsgAvantZero = QStringLiteral(
+    "Mesure non enregistrée : faire d'abord le blanc, cuve de solvant puis « Zero/Blanc »");
 const QString TitreRapport = QStringLiteral("Rapport d'étalonnage");
 const QString FiltreRapport = QStringLiteral("Rapport tableur (*.csv)|*.csv");
 
@@ -90,8 +96,19 @@ bool TSerieBeer::Mesure(double& a)
     }
     const bool lue = !std::isnan(a);
     if (vue_)
-        vue_->Avertit(lue ? QString() : MsgPasDeReponse);
+        vue_->Avertit(lue ? QString() : RaisonEchec());
     return lue;
+}
+
+QString TSerieBeer::RaisonEchec() const
+{
+    // Without a blank the instrument's reply gives no absorbance: the step left out is
+    // what the user must hear about, not the instrument.
+    if (LambdaEnAttente)
+        return MsgAvantMaj;
+    if (!BlancFait)
+        return MsgAvantZero;
+    return MsgPasDeReponse;
 }
 
 void TSerieBeer::ApresLecture(bool redessine)
@@ -157,6 +174,7 @@ void TSerieBeer::Enregistre()
         NbreCalc = j + 1;
         DernierPointCalc = true;
     }
+    NonSauve = true;
     MajControles();
     DejaSauve = NbrePoints < 2;
 }
@@ -227,6 +245,7 @@ void TSerieBeer::AjoutePoint()
     if (vue_)
         vue_->AffichePoint(i);
     NbrePoints = i + 1;
+    NonSauve = true;
     ApresLecture(false);
     MajControles();
     if (ModeAcq == maBeer && NbrePoints >= 3) {
@@ -272,6 +291,7 @@ void TSerieBeer::Defaire()
         if (ModeAcq == maBeer)
             Recalibre();
     }
+    NonSauve = true;
     Redessine();
     MajControles();
 }
@@ -380,6 +400,8 @@ void TSerieBeer::MajLambda(qint32 lambda)
     }
     LambdaEnAttente = false;
     EnregistreSuspendu = false;
+    // The blank is the new wavelength's to take.
+    BlancFait = false;
 }
 
 void TSerieBeer::Zero()
@@ -390,6 +412,7 @@ void TSerieBeer::Zero()
         Occupation o(enCours_);
         appareil_.SetBlancProc();
     }
+    BlancFait = true;
     EnregistreSuspendu = false;
 }
 
@@ -567,7 +590,7 @@ QStringList TSerieBeer::LignesFichier(const QString& nom, const QString& executa
 
 bool TSerieBeer::SauveDansFichier()
 {
-    const QString nom = ChoisitFichierDonnees(NomFichierData);
+    const QString nom = ChoisitFichierDonnees(QStringLiteral("beer-lambert"), NomFichierData);
     if (nom.isEmpty())
         return false;
     NomFichierData = nom;
@@ -578,14 +601,14 @@ bool TSerieBeer::SauveDansFichier()
         ErreurEcriture(nom, erreur);
         return false;
     }
-    DejaSauve = true;
+    MarqueSauvee();
     return true;
 }
 
 bool TSerieBeer::SauveRapport()
 {
-    QString nom =
-        Dialogues().FichierSauve(TitreRapport, FiltreRapport, ExtensionRapport, NomRapport);
+    QString nom = ChoisitFichierSauve(gfTableur, TitreRapport, FiltreRapport, ExtensionRapport,
+                                      QStringLiteral("etalonnage"), NomRapport);
     if (nom.isEmpty())
         return false;
     nom = NomFichierCsv(nom);
@@ -609,6 +632,12 @@ void TSerieBeer::ErreurEcriture(const QString& nom, const QString& erreur)
 bool TSerieBeer::DemandeSauvegarde() const
 {
     return NbrePoints >= 3 && !DejaSauve && ModeAcq != maBeer;
+}
+
+void TSerieBeer::MarqueSauvee()
+{
+    DejaSauve = true;
+    NonSauve = false;
 }
 
 void TSerieBeer::LitReglages(const TIniFile& ini)
@@ -655,6 +684,22 @@ void TSerieBeer::EcritReglages(TIniFile& ini) const
     ini.WriteString(SectionBeer, QStringLiteral("Nom"), abscisse.nom);
     ini.WriteString(SectionBeer, QStringLiteral("Unite"), abscisse.unite);
     EcritAjustement(ini, Ajustement);
+}
+
+void TraceEtalonnage(TCanevas& canevas, const Tgraphe& g, const TSerieBeer& serie)
+{
+    if (serie.ModeAcq != maBeer || serie.NbrePoints < 3)
+        return;
+    double xd = 0, yd = 0, xf = 0, yf = 0;
+    if (serie.DebutDroiteEtalonnage(xd, yd) && serie.FinDroiteEtalonnage(xf, yf)) {
+        qint32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        g.WindowXY(xd, yd, x0, y0);
+        g.WindowXY(xf, yf, x1, y1);
+        canevas.MoveTo(x0, y0);
+        canevas.LineTo(x1, y1);
+    }
+    for (qint32 j = 0; j < serie.NbreCalc; ++j)
+        g.TracePointCalc(canevas, serie.ConcCalc[j], serie.AbsCalc[j]);
 }
 
 } // namespace kelvor

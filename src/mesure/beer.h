@@ -6,6 +6,7 @@
 // measurement logic runs headless against any TAppareil.
 
 #include "exchange/textes.h"
+#include "graph/graphker.h"
 #include "instrument/appareil.h"
 #include "mesure/etalonnage.h"
 #include "util/labutil.h"
@@ -82,6 +83,9 @@ extern const QString MsgPenteNonPositive;       // standards whose fitted line d
 extern const QString MsgSeriePleine;
 extern const QString MsgInconnusPleins;
 extern const QString MsgPasDeReponse;           // a reading that failed, nothing recorded
+// A reading that failed before the window's steps were done: the step to do first.
+extern const QString MsgAvantMaj;               // "MàJ" (and then "Zero/Blanc")
+extern const QString MsgAvantZero;              // "Zero/Blanc"
 // Save dialog of the calibration report.
 extern const QString TitreRapport;
 extern const QString FiltreRapport;              // "Rapport tableur (*.csv)|*.csv"
@@ -140,6 +144,11 @@ public:
     // Set by the same change; "Enregistrer" comes back with the next refresh of the
     // controls (every activation of the window), "MàJ", "Zero/Blanc" or "Défaire".
     bool EnregistreSuspendu = true;
+    // "Zero/Blanc" was read since the last "MàJ": a reading that fails without it says so.
+    bool BlancFait = false;
+    // Measurements recorded since the series last left the window (sent, copied or
+    // written): closing the window keeps them, quitting the program loses them.
+    bool NonSauve = false;
 
     // Save destinations, mutually exclusive.
     bool SauveKurvalis = true;
@@ -207,6 +216,10 @@ public:
 
     // Closing: true when "Sauvegarde" must be asked.
     bool DemandeSauvegarde() const;
+    // Quitting the program now would lose measurements.
+    bool MesuresNonSauvees() const { return NonSauve && (NbrePoints > 0 || NbreCalc > 0); }
+    // The series has been sent, copied or written.
+    void MarqueSauvee();
 
     // Settings ("Save" and "Beer" sections); a range or limit the plot cannot use is set right.
     void LitReglages(const TIniFile& ini);
@@ -215,6 +228,8 @@ public:
 private:
     struct Occupation;
     bool Mesure(double& a);
+    // Why a reading failed, as the window says it.
+    QString RaisonEchec() const;
     // After a completed reading entered the series: drops points below zero, fits the
     // axes, and redraws when they (or redessine) changed more than the new point.
     void ApresLecture(bool redessine);
@@ -230,5 +245,9 @@ private:
     TVueBeer* vue_ = nullptr;
     bool enCours_ = false;
 };
+
+// Over a graph just drawn with the series: the calibration line and the unknowns of the
+// concentration mode, the same on the screen, in images and on paper.
+void TraceEtalonnage(TCanevas& canevas, const Tgraphe& g, const TSerieBeer& serie);
 
 } // namespace kelvor

@@ -40,7 +40,8 @@ QString NomSpectreHeure(const QTime& heure)
 
 void TSuperposition::DefinitCourant(const QString& nom, const Vecteur& y, qint32 debut, qint32 fin)
 {
-    TCourbeSpectre c{nom, y, debut, fin, true, QColor(), Qt::SolidLine, true};
+    nomCourant_ = nom;
+    TCourbeSpectre c{NomLibre(nom, AvecCourant() ? 0 : -1), y, debut, fin, true, QColor(), Qt::SolidLine, true};
     if (AvecCourant())
         courbes_.front() = std::move(c);
     else
@@ -51,6 +52,20 @@ void TSuperposition::DefinitCourant(const QString& nom, const Vecteur& y, qint32
 bool TSuperposition::AvecCourant() const
 {
     return !courbes_.isEmpty() && courbes_.front().courant;
+}
+
+QString TSuperposition::NomLibre(const QString& nom, qsizetype sauf) const
+{
+    const auto pris = [&](const QString& n) {
+        for (qsizetype i = 0; i < courbes_.size(); ++i)
+            if (i != sauf && courbes_[i].nom == n)
+                return true;
+        return false;
+    };
+    QString libre = nom;
+    for (int k = 2; pris(libre); ++k)
+        libre = nom + QStringLiteral(" (%1)").arg(k);
+    return libre;
 }
 
 bool TSuperposition::Place(QString* erreur) const
@@ -88,7 +103,10 @@ bool TSuperposition::Garde(QString* erreur)
     }
     if (!Place(erreur))
         return false;
+    // The kept copy stays on the graph under the scan's name; the current one, soon
+    // replaced, takes the suffix meanwhile.
     AjouteAutre(courbes_.front());
+    courbes_.front().nom = NomLibre(nomCourant_, 0);
     courantGarde_ = true;
     return true;
 }
@@ -99,7 +117,7 @@ bool TSuperposition::Ajoute(const QString& nom, const Vecteur& y, qint32 debut, 
     if (!Place(erreur))
         return false;
     TCourbeSpectre c;
-    c.nom = nom;
+    c.nom = NomLibre(nom, -1);
     c.y = y;
     c.debut = debut;
     c.fin = fin;

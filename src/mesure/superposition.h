@@ -2,7 +2,7 @@
 // Several spectra on the same axes: the current one (the last scan, or a file opened in
 // its place), drawn in the colours of its wavelengths, and up to seven others kept from
 // earlier scans or added from files, each in its own colour and dash. Any of them can be
-// hidden or removed; the legend lists them.
+// hidden or removed; the legend lists them, each under a name of its own.
 
 #include "util/labutil.h"
 
@@ -59,11 +59,15 @@ public:
 
 private:
     bool AvecCourant() const;
+    // nom, or nom followed by " (2)", " (3)"... when another spectrum than entry sauf
+    // bears it already: the legend and the spreadsheet's columns never share a name.
+    QString NomLibre(const QString& nom, qsizetype sauf) const;
     bool Place(QString* erreur) const;
     void AjouteAutre(TCourbeSpectre c);
 
     QList<TCourbeSpectre> courbes_;
     bool courantGarde_ = false;
+    QString nomCourant_;        // the current spectrum's name before any suffix
 };
 
 } // namespace kelvor

@@ -11,7 +11,9 @@ namespace kelvor {
 class TDialogues
 {
 public:
-    enum TBoutons { bOkAnnuler, bOuiNon };
+    // bOkAnnulerPrudent: OK and "Annuler" with "Annuler" the default button, for a
+    // question whose OK throws work away.
+    enum TBoutons { bOkAnnuler, bOuiNon, bOkAnnulerPrudent };
 
     virtual ~TDialogues() = default;
     // Plain message box with an OK button.

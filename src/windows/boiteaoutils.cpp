@@ -2,6 +2,7 @@
 
 #include "windows/kelvorconst.h"
 #include "windows/spectdde.h"
+#include "instrument/inifile.h"
 #include "platform/pressepapier.h"
 #include "util/dialogues.h"
 #include "windows/communs.h"
@@ -89,6 +90,12 @@ bool ConfirmeEnvoi(const TFormDDE* dde)
 {
     TConstanteDlg* dlg = DialogueParametres(dde);
     return dlg && dlg->Montre();
+}
+
+bool FichierParDefaut(const TFormDDE* dde)
+{
+    return dde && !dde->KurvalisTrouve
+           && !TIniFile(CheminReglages()).ValueExists(QStringLiteral("Save"), QStringLiteral("Kurvalis"));
 }
 
 void EnvoieTable(TFormDDE* dde, const QStringList& lignes, bool envoyer)

@@ -54,6 +54,9 @@ QString ExecutableEnvoi(const TFormDDE* dde);
 bool ConfirmeEnvoi(const TFormDDE* dde);
 // The block goes to the clipboard and, when envoyer, Kurvalis is told to take it.
 void EnvoieTable(TFormDDE* dde, const QStringList& lignes, bool envoyer);
+// "Sauver" starts on "vers fichier" where no companion program was found (a sending
+// could only fail), unless the settings hold a destination already: the user's choice.
+bool FichierParDefaut(const TFormDDE* dde);
 
 // The drop-down of a "Sauver" tool button: "vers Kurvalis", "vers presse papiers",
 // "vers fichier", at most one checked, the button showing the image of the checked one.

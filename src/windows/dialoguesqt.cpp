@@ -55,7 +55,7 @@ bool TDialoguesQt::Confirme(const QString& texte, TBoutons boutons)
 {
     const auto oui = boutons == bOuiNon ? QMessageBox::Yes : QMessageBox::Ok;
     const auto non = boutons == bOuiNon ? QMessageBox::No : QMessageBox::Cancel;
-    return Boite(QMessageBox::Question, texte, oui | non, oui) == oui;
+    return Boite(QMessageBox::Question, texte, oui | non, boutons == bOkAnnulerPrudent ? non : oui) == oui;
 }
 
 bool TDialoguesQt::Saisie(const QString& titre, const QString& invite, QString& valeur)

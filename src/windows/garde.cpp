@@ -38,7 +38,7 @@ bool QuitterQuandMeme(const QStringList& nonSauves)
     if (nonSauves.isEmpty())
         return true;
     return Dialogues().Confirme(QStringLiteral("Non sauvé : %1. Quitter quand même ?").arg(nonSauves.join(", ")),
-                                TDialogues::bOkAnnuler);
+                                TDialogues::bOkAnnulerPrudent);
 }
 
 } // namespace kelvor

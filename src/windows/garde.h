@@ -17,7 +17,8 @@ void ActionGardee(const std::function<void()>& action,
                   const std::function<void(const QString&)>& rapport = {});
 
 // Before the program ends with unsaved work (each named, e.g. "le spectre"): asks once,
-// OK to quit, "Annuler" to stay. true when nothing is unsaved or the user confirms.
+// OK to quit, "Annuler" (the default) to stay. true when nothing is unsaved or the user
+// confirms.
 bool QuitterQuandMeme(const QStringList& nonSauves);
 
 } // namespace kelvor

@@ -180,11 +180,7 @@ void TBeerForm::Construit()
     bouton(ExitBtn0, QStringLiteral("&Quitter"), QStyle::SP_DialogCloseButton, QString(),
            &TBeerForm::ExitItemClick);
     barre->addStretch(1);
-    AjouteMenuImage(*PrintBtn0, [this](TCanevas& canevas, const TRectangle& rect) {
-        CopieVersGraphe();
-        Tgraphe g = Graphe;     // the screen's graph keeps its layout
-        g.Draw({canevas, rect});
-    });
+    AjouteMenuImage(*PrintBtn0, Dessin());
 
     destinations_ = new TDestinations(SaveBtn);
     SaveMenu = destinations_->Menu;
@@ -284,6 +280,25 @@ void TBeerForm::EcritLigneMesure(int rang, const QString& x, const QString& y)
     Cellule(BeerMesureGrid, rang, 1, y, false);
 }
 
+void TBeerForm::DessineGraphe(TCanevas& canevas, const TRectangle& rect, Tgraphe& g)
+{
+    try {
+        g.Draw({canevas, rect});
+        TraceEtalonnage(canevas, g, Serie);
+    } catch (const EErreurCalcul&) {
+        // The series keeps its ranges apart; a failed layout leaves the last picture.
+    }
+}
+
+TDessin TBeerForm::Dessin()
+{
+    return [this](TCanevas& canevas, const TRectangle& rect) {
+        CopieVersGraphe();
+        Tgraphe g = Graphe;     // the screen's graph keeps its layout
+        DessineGraphe(canevas, rect, g);
+    };
+}
+
 void TBeerForm::OscilloPaint()
 {
     // Shows the series as it is: painting (a resize, an activation) never changes it.
@@ -293,13 +308,8 @@ void TBeerForm::OscilloPaint()
 
     const QSize taille = Oscillo->size();
     const bool dessine = Oscillo->Attache(canevas_);
-    if (dessine) {
-        try {
-            Graphe.Draw({canevas_, TRectangle{0, 0, taille.width(), taille.height()}});
-        } catch (const EErreurCalcul&) {
-            // The series keeps its ranges apart; a failed layout leaves the last picture.
-        }
-    }
+    if (dessine)
+        DessineGraphe(canevas_, TRectangle{0, 0, taille.width(), taille.height()}, Graphe);
 
     // Headings, then the points left once those below zero are gone.
     Cellule(BeerMesureGrid, 0, 0, Serie.abscisse.nom, false);
@@ -318,25 +328,12 @@ void TBeerForm::OscilloPaint()
 
     // Rows of the unknowns that exist now; a row left by one that is gone (RàZ, a new
     // mode) is emptied.
-    const bool etalonne = Serie.ModeAcq == maBeer && n >= 3;
     const qint32 m = Serie.ModeAcq == maBeer ? Serie.NbreCalc : 0;
-    if (etalonne) {
-        double xd = 0, yd = 0, xf = 0, yf = 0;
-        if (dessine && Serie.DebutDroiteEtalonnage(xd, yd) && Serie.FinDroiteEtalonnage(xf, yf)) {
-            qint32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            Graphe.WindowXY(xd, yd, x0, y0);
-            Graphe.WindowXY(xf, yf, x1, y1);
-            canevas_.MoveTo(x0, y0);
-            canevas_.LineTo(x1, y1);
-        }
-    }
     if (beerCalcGrid->rowCount() < m + 1)
         beerCalcGrid->setRowCount(m + 1);
     for (qint32 j = 0; j < m; ++j) {
         Cellule(beerCalcGrid, j, 0, ReelToStr3(Serie.ConcCalc[j]), true, Qt::red);
         Cellule(beerCalcGrid, j, 1, ReelToStr3(Serie.AbsCalc[j]), true, Qt::red);
-        if (dessine && etalonne)
-            Graphe.TracePointCalc(canevas_, Serie.ConcCalc[j], Serie.AbsCalc[j]);
     }
     if (m > 0)
         beerCalcGrid->setCurrentCell(m, 0);
@@ -509,13 +506,18 @@ void TBeerForm::ExitItemClick()
 
 void TBeerForm::PrintBtnClick()
 {
-    CopieVersGraphe();
-    Graphe.Imprime();
-    // The page left its own layout in the graph.
-    OscilloPaint();
+    ImprimeDessin(Dessin());
 }
 
 // ---- saving ----------------------------------------------------------------------------
+
+void TBeerForm::DestinationSansKurvalis()
+{
+    if (!FichierParDefaut(FormDDE))
+        return;
+    destinations_->Choisit(FileM);
+    Serie.ChoisitDestination(TDestinations::deFichier);
+}
 
 void TBeerForm::KurvalisMClick(QAction* item)
 {
@@ -527,11 +529,11 @@ void TBeerForm::KurvalisMClick(QAction* item)
 void TBeerForm::SaveBtnClick()
 {
     if (Serie.SauveKurvalis && ConfirmeEnvoi(FormDDE)) {
-        Serie.DejaSauve = true;
+        Serie.MarqueSauvee();
         CopieDonnees(true);
     }
     if (Serie.SauveClip) {
-        Serie.DejaSauve = true;
+        Serie.MarqueSauvee();
         CopieDonnees(false);
     }
     if (Serie.SauveFichier)

@@ -6,6 +6,7 @@
 
 #include "graph/canevas.h"
 #include "graph/graphker.h"
+#include "graph/imprimante.h"
 #include "instrument/appareil.h"
 #include "mesure/beer.h"
 #include "windows/communs.h"
@@ -43,6 +44,8 @@ public:
     // The companion conversations, set by the main window after creation; without them
     // nothing goes to Kurvalis and a copy goes to the clipboard alone.
     TFormDDE* FormDDE = nullptr;
+    // Once FormDDE is set: "Sauver" starts on "vers fichier" where there is no companion.
+    void DestinationSansKurvalis();
 
     // The series and its rules; the graph draws a copy of it.
     TSerieBeer Serie;
@@ -97,10 +100,12 @@ public:
 
     void FormActivate();
     void FormClose();
-    // A series that closing the window would offer to save.
-    bool TravailNonSauve() const { return Serie.DemandeSauvegarde(); }
+    // Measurements that quitting the program would lose.
+    bool TravailNonSauve() const { return Serie.MesuresNonSauvees(); }
     void InitAttente() { Serie.InitAttente(); }
     void OscilloPaint();
+    // The whole plot, calibration line and unknowns included, for images and printing.
+    TDessin Dessin();
     // Applies the series' control states without touching the value field.
     void AppliqueControles();
 
@@ -121,6 +126,9 @@ private:
 
     void Construit();
     void CopieVersGraphe();
+    // The graph, then what the series adds to it: the one drawing of the screen, the
+    // images and the page.
+    void DessineGraphe(TCanevas& canevas, const TRectangle& rect, Tgraphe& g);
     void EcritLigneMesure(int rang, const QString& x, const QString& y);
     // The calibration panel and the "c ± u" column, from the series as it stands.
     void AfficheEtalonnage();

@@ -8,6 +8,7 @@
 #include "instrument/inifile.h"
 #include "platform/pressepapier.h"
 #include "util/dialogues.h"
+#include "util/nomfichier.h"
 #include "util/horloge.h"
 #include "windows/aide.h"
 #include "windows/boiteaoutils.h"
@@ -166,13 +167,7 @@ void TCinetiqueForm::Construit()
     ZeroBtnBis = outil(QStringLiteral("Zéro/&Blanc"),
                        QStringLiteral("|Mettre la cuve avec le solvant puis cliquer ici"));
     PrintBtn = outil(QStringLiteral("&Imprimer"), QStringLiteral("|Impression du graphe"));
-    AjouteMenuImage(*PrintBtn, [this](TCanevas& canevas, const TRectangle& rect) {
-        Tgraphe copie = GrapheMontre();     // the screen's graph keeps its layout
-        try {
-            DessineGraphe(canevas, rect, copie);
-        } catch (const EErreurCalcul&) {
-        }
-    });
+    AjouteMenuImage(*PrintBtn, Dessin());
     ExitBtn = outil(QStringLiteral("&Quitter"), {});
     lb->addStretch(1);
     fond->addWidget(barre);
@@ -675,8 +670,7 @@ void TCinetiqueForm::OuvreReperes()
 
 void TCinetiqueForm::PrintBtnClick()
 {
-    Graphe.Imprime();
-    OscilloPaint();
+    ImprimeDessin(Dessin());
 }
 
 void TCinetiqueForm::ExitItemClick()
@@ -763,6 +757,17 @@ void TCinetiqueForm::DessineGraphe(TCanevas& canevas, const TRectangle& rect, Tg
     DecritGraphe();
     g.Draw({canevas, rect});
     TraceAnalyse(canevas, g);
+}
+
+TDessin TCinetiqueForm::Dessin()
+{
+    return [this](TCanevas& canevas, const TRectangle& rect) {
+        Tgraphe copie = GrapheMontre();     // the screen's graph keeps its layout
+        try {
+            DessineGraphe(canevas, rect, copie);
+        } catch (const EErreurCalcul&) {
+        }
+    };
 }
 
 void TCinetiqueForm::OscilloPaint()
@@ -954,8 +959,8 @@ void TCinetiqueForm::ExporteCsvClick()
 {
     if (EtatAcq() != eaTerminee)
         return;
-    QString nom = Dialogues().FichierSauve(QStringLiteral("Exporter pour un tableur"), FiltreCsv,
-                                           QStringLiteral("csv"), {});
+    QString nom = ChoisitFichierSauve(gfTableur, QStringLiteral("Exporter pour un tableur"), FiltreCsv,
+                                      QStringLiteral("csv"), QStringLiteral("cinetique"));
     if (nom.isEmpty())
         return;
     nom = NomFichierCsv(nom);
@@ -1047,6 +1052,12 @@ void TCinetiqueForm::SaveBtnClick()
         SupprimeJournal();
 }
 
+void TCinetiqueForm::DestinationSansKurvalis()
+{
+    if (FichierParDefaut(FormDDE))
+        destinations_->Choisit(FileM);
+}
+
 void TCinetiqueForm::KurvalisMClick(QAction* item)
 {
     destinations_->Choisit(item);
@@ -1064,7 +1075,7 @@ void TCinetiqueForm::CopieDonnees(bool envoyer)
 
 void TCinetiqueForm::SauveFichier()
 {
-    const QString nom = ChoisitFichierDonnees(NomFichierData);
+    const QString nom = ChoisitFichierDonnees(QStringLiteral("cinetique"), NomFichierData);
     if (nom.isEmpty())
         return;
     FormatKV3 = EstNomKV3(nom);

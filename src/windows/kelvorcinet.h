@@ -6,6 +6,7 @@
 #include "exchange/textes.h"
 #include "graph/canevas.h"
 #include "graph/graphker.h"
+#include "graph/imprimante.h"
 #include "instrument/appareil.h"
 #include "mesure/analysecinet.h"
 #include "mesure/cinetique.h"
@@ -63,6 +64,8 @@ public:
     // Set by the main window after creation: the companion conversations and, through
     // them, the parameter dialog. Without it "vers Kurvalis" has nothing to send with.
     TFormDDE* FormDDE = nullptr;
+    // Once FormDDE is set: "Sauver" starts on "vers fichier" where there is no companion.
+    void DestinationSansKurvalis();
 
     // Run and saving state.
     Tgraphe Graphe;
@@ -150,6 +153,8 @@ public:
     // g (the graph shown, or a copy of it) laid out on rect and drawn there; throws
     // EErreurCalcul like Tgraphe::Draw.
     void DessineGraphe(TCanevas& canevas, const TRectangle& rect, Tgraphe& g);
+    // The graph shown with its fit, for images and printing.
+    TDessin Dessin();
     // What the graph shows, for screen readers: at each repaint and each new point.
     void DecritGraphe();
 

@@ -10,6 +10,7 @@
 #include "mesure/tracespectres.h"
 #include "util/chromato.h"
 #include "util/dialogues.h"
+#include "util/nomfichier.h"
 #include "windows/exportgraphe.h"
 
 #include <QAction>
@@ -129,15 +130,20 @@ void TPanneauSpectre::InstalleActions(QToolBar& barre, QAction* avant, QAction& 
     imprimer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(imprimer, &QAction::triggered, this, &TPanneauSpectre::ImprimeClick);
     barre.insertAction(avant, imprimer);
+    auto* tableur = new QAction(QStringLiteral("&Tableur (*.csv)..."), this);
+    tableur->setStatusTip(QStringLiteral("Les spectres affichés, une colonne par spectre"));
+    connect(tableur, &QAction::triggered, this, &TPanneauSpectre::ExporteTableurClick);
     if (auto* b = qobject_cast<QToolButton*>(barre.widgetForAction(imprimer))) {
         b->setAccessibleName(QStringLiteral("Imprimer"));
         AjouteMenuImage(*b, Dessin());
+        // Also here: "Sauver" waits for a scan, but a spectrum opened from a file is
+        // shown, so it can be exported.
+        b->menu()->addAction(tableur);
     }
 
     auto* menu = new QMenu(this);
     menu->addAction(QStringLiteral("&Spectre (*.txt)..."), &sauver, &QAction::trigger);
-    menu->addAction(QStringLiteral("&Tableur (*.csv)..."), this, &TPanneauSpectre::ExporteTableurClick)
-        ->setStatusTip(QStringLiteral("Les spectres affichés, une colonne par spectre"));
+    menu->addAction(tableur);
     sauver.setMenu(menu);
     if (auto* b = qobject_cast<QToolButton*>(barre.widgetForAction(&sauver)))
         b->setPopupMode(QToolButton::MenuButtonPopup);
@@ -258,8 +264,8 @@ void TPanneauSpectre::GarderClick()
 
 void TPanneauSpectre::AjouterClick()
 {
-    const QString nom = Dialogues().FichierOuvre(QStringLiteral("Ajouter un spectre au graphe"),
-                                                 QStringLiteral("Spectre (*.txt)|*.txt"), {});
+    const QString nom = ChoisitFichierOuvre(gfSpectre, QStringLiteral("Ajouter un spectre au graphe"),
+                                            QStringLiteral("Spectre (*.txt)|*.txt"));
     if (nom.isEmpty())
         return;
     Tspectro& spectro = Spectro();
@@ -350,8 +356,8 @@ void TPanneauSpectre::ExporteTableurClick()
         Dialogues().Message(QStringLiteral("Aucun spectre à exporter."));
         return;
     }
-    const QString nom = Dialogues().FichierSauve(QStringLiteral("Exporter pour un tableur"), FiltreCsv,
-                                                 QStringLiteral("csv"), {});
+    const QString nom = ChoisitFichierSauve(gfTableur, QStringLiteral("Exporter pour un tableur"), FiltreCsv,
+                                            QStringLiteral("csv"), QStringLiteral("spectres"));
     if (nom.isEmpty())
         return;
     QString erreur;

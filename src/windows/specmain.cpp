@@ -8,6 +8,7 @@
 #include "windows/choixspe.h"
 #include "instrument/port.h"
 #include "util/dialogues.h"
+#include "util/nomfichier.h"
 #include "windows/kelvorbeer.h"
 #include "windows/kelvorcinet.h"
 #include "windows/spinedit.h"
@@ -42,6 +43,12 @@ namespace {
 const QString TitreInitial = QStringLiteral("Tracé de spectre avec le spectrophotomètre KELVOR 51xx");
 const QString NonConnecte = QStringLiteral(
     "Le spectrophotomètre n'est pas connecté.\nCliquer sur le bouton \"Connection\".");
+
+const QString IndicationSpectre = QStringLiteral("Tracer un spectre");
+// "Spectre" waits for this session's baseline: say why it is greyed.
+const QString IndicationSansBlanc =
+    QStringLiteral("Faire d'abord le Blanc|Faire d'abord le Blanc : la ligne de base se refait à "
+                   "chaque démarrage, avant le premier spectre");
 
 // A marker let go this close to the other one (pixels) stays where it was.
 constexpr qint32 EcartSouris = 30;
@@ -106,7 +113,7 @@ void TSpectreMain::FormCreate()
     SauverAct = Action("Sa&uver...", "Enregistrer le fichier actif sous un nouveau nom",
                        QKeySequence(Qt::CTRL | Qt::Key_S));
     BlancAct = Action("&Blanc", "Faire le blanc", QKeySequence(Qt::Key_B));
-    SpectreAct = Action("&Spectre", "Tracer un spectre", QKeySequence(Qt::Key_S));
+    SpectreAct = Action("&Spectre", IndicationSpectre, QKeySequence(Qt::Key_S));
     StopAct = Action("S&top", "Arrêter le balayage en cours", {});
     KurvalisAct = Action("&Kurvalis", "Envoyer les données vers Kurvalis", QKeySequence(Qt::CTRL | Qt::Key_R));
     BeerAct = Action("Beer-&Lambert", "Ouvre la fenêtre d'utilisation de la loi de Beer", QKeySequence(Qt::Key_L));
@@ -509,10 +516,12 @@ void TSpectreMain::OuvreFenetre(Tmode acq)
         if (acq == mCinetique) {
             auto* f = new TCinetiqueForm(*this);
             f->FormDDE = dde;
+            f->DestinationSansKurvalis();
             *fenetre = f;
         } else {
             auto* f = new TBeerForm(*this);
             f->FormDDE = dde;
+            f->DestinationSansKurvalis();
             *fenetre = f;
         }
     }
@@ -551,6 +560,10 @@ void TSpectreMain::MajActions()
     // During a scan the spectrum still grows past any fit.
     AjusterAAct->setEnabled(etat != esEnCours);
     SpectreAct->setEnabled(etat == esAttente && Spectre.blancFait && acq == mSpectre);
+    const bool sansBlanc = etat == esAttente && !Spectre.blancFait && acq == mSpectre;
+    Indication(SpectreAct, sansBlanc ? IndicationSansBlanc : IndicationSpectre);
+    if (QWidget* b = ToolBar->widgetForAction(SpectreAct))
+        b->setAccessibleDescription(SpectreAct->statusTip());
     ConfigAct->setVisible(etat == esInit);
     ConnectionBtn->setVisible(etat == esInit);
     NoteLabel->setVisible(etat == esInit);
@@ -972,8 +985,9 @@ void TSpectreMain::ToutVoirClick()
 
 void TSpectreMain::SauveSpectreClick()
 {
-    const QString nom = Dialogues().FichierSauve(QStringLiteral("Enregistrer le spectre"),
-                                                 QStringLiteral("Spectre (*.txt)|*.txt"), QStringLiteral("txt"), {});
+    const QString nom = ChoisitFichierSauve(gfSpectre, QStringLiteral("Enregistrer le spectre"),
+                                            QStringLiteral("Spectre (*.txt)|*.txt"), QStringLiteral("txt"),
+                                            QStringLiteral("spectre"));
     if (nom.isEmpty())
         return;
     Spectre.Sauve(nom, DateHeureCourante());
@@ -983,8 +997,8 @@ void TSpectreMain::FileOpenClick()
 {
     if (!Spectre.PeutOuvrir())
         return;
-    const QString nom = Dialogues().FichierOuvre(QStringLiteral("Ouvrir un spectre"),
-                                                 QStringLiteral("Spectre (*.txt)|*.txt|Tous les fichiers (*)|*"), {});
+    const QString nom = ChoisitFichierOuvre(gfSpectre, QStringLiteral("Ouvrir un spectre"),
+                                            QStringLiteral("Spectre (*.txt)|*.txt|Tous les fichiers (*)|*"));
     if (!nom.isEmpty())
         FileOpenAccept(nom);
 }

@@ -51,9 +51,10 @@ void TFormDDE::FormDestroy()
 
 void TFormDDE::ChercheKurvalis()
 {
-    ServiceApplication = ApplicationKurvalis(LitRegistreKurvalis({}, QStringLiteral("Path")),
-                                             LitRegistreKurvalis(QStringLiteral("Kurvalis"),
-                                                                 QStringLiteral("Path")));
+    const QString cle = LitRegistreKurvalis({}, QStringLiteral("Path"));
+    const QString sousCle = LitRegistreKurvalis(QStringLiteral("Kurvalis"), QStringLiteral("Path"));
+    KurvalisTrouve = !cle.isEmpty() || !sousCle.isEmpty();
+    ServiceApplication = ApplicationKurvalis(cle, sousCle);
 }
 
 QString TFormDDE::NomServeur() const

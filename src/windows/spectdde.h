@@ -27,6 +27,8 @@ public:
     TClientDDE ClientDDE;
     TServeurDDE ServeurDDE;
     QString ServiceApplication;     // the companion executable, as found at creation
+    // Its path was found (registry); without it a sending can only fail.
+    bool KurvalisTrouve = false;
     qint32 NumeroSpectre = 0;       // number of the last spectrum sent as a column
 
     // Made after this form at start-up, so it is handed over afterwards. Without it

@@ -8,10 +8,14 @@
 #include "support/attente.h"
 #include "support/dialoguesscript.h"
 #include "windows/communs.h"
+#include "windows/dialoguesqt.h"
+#include "windows/garde.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -79,6 +83,32 @@ TEST(ProposeSauvegarde, AsksOnlyForUnsavedWorkAndSavesOnYes)
     ProposeSauvegarde(true, sauve);
     EXPECT_EQ(sauvegardes, 1);
     EXPECT_EQ(dialogues.questions, QStringList({"Sauvegarde", "Sauvegarde"}));
+}
+
+// The real box of the question before quitting: Enter, or a hurried click on the
+// default button, keeps the program and its work; only OK quits.
+TEST(QuitterQuandMeme, TheDefaultAnswerStays)
+{
+    TDialoguesQt qt;
+    SetDialogues(&qt);
+    EXPECT_TRUE(QuitterQuandMeme({})) << "nothing unsaved: no box";
+    const auto repond = [](const std::function<void(QMessageBox&)>& geste) {
+        QTimer::singleShot(0, [geste] {
+            auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(boite);
+            geste(*boite);
+        });
+    };
+    QString defaut;
+    repond([&](QMessageBox& b) {
+        defaut = b.defaultButton() ? b.defaultButton()->text() : QString();
+        QTest::keyClick(&b, Qt::Key_Return);
+    });
+    EXPECT_FALSE(QuitterQuandMeme({QStringLiteral("la cinétique")}));
+    EXPECT_EQ(defaut, "Annuler");
+    repond([](QMessageBox& b) { b.button(QMessageBox::Ok)->click(); });
+    EXPECT_TRUE(QuitterQuandMeme({QStringLiteral("la cinétique")}));
+    SetDialogues(nullptr);
 }
 
 // Without the companion link: no dialog, nothing sent, the copy on the clipboard alone.

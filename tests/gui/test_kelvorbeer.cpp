@@ -15,6 +15,7 @@
 #include "support/controlescoupes.h"
 #include "support/mnemoniques.h"
 #include "support/appareilscript.h"
+#include "support/canevasenregistreur.h"
 #include "support/compagnon.h"
 #include "support/dialoguesscript.h"
 #include "support/ports.h"
@@ -43,6 +44,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -356,6 +358,83 @@ TEST_F(BeerFormTest, CalibrationLineIsClippedAtTheTopAndUnknownsAreRedSquares)
     EXPECT_EQ(f.Serie.NbreCalc, 0);
     EXPECT_EQ(f.Serie.NbrePoints, 3);
     EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 0), "");
+}
+
+// The page and the images show what the screen shows: the calibration line and the
+// unknowns, placed by their own layout.
+TEST_F(BeerFormTest, PrintAndImagesShowTheCalibrationLineAndTheUnknowns)
+{
+    TBeerForm& f = Fenetre();
+    f.MajBtn->click();
+    ModeBeer("0,1");
+    Tape("0,02", 0.2);
+    Tape("0,04", 0.4);
+    Tape("0,06", 0.6);
+    Mesure(0.5);
+    ASSERT_EQ(f.Serie.NbreCalc, 1);
+    double xd = 0, yd = 0, xf = 0, yf = 0;
+    ASSERT_TRUE(f.Serie.DebutDroiteEtalonnage(xd, yd) && f.Serie.FinDroiteEtalonnage(xf, yf));
+    const double cInconnu = f.Serie.ConcCalc[0];
+
+    // Paper: a page that records what is drawn on it.
+    struct TPage : TImprimante
+    {
+        TCanevasEnregistreur page;
+        TCanevas* Commence(QString&) override
+        {
+            page.clip = TRectangle{0, 0, 3300, 2300};
+            return &page;
+        }
+        void Termine() override {}
+        void Abandonne() override {}
+    } imprimante;
+    SetImprimante(&imprimante);
+    dialogues.Repond(true);     // "Impression ?"
+    f.PrintBtn0->click();
+    SetImprimante(nullptr);
+    Tgraphe mis = f.Graphe;
+    TCanevasEnregistreur miseEnPage;
+    mis.Draw({miseEnPage, imprimante.page.clip});
+    qint32 x0, y0, x1, y1, xi, yi;
+    mis.WindowXY(xd, yd, x0, y0);
+    mis.WindowXY(xf, yf, x1, y1);
+    mis.WindowXY(cInconnu, 0.5, xi, yi);
+    const auto& traces = imprimante.page.traces;
+    EXPECT_TRUE(std::any_of(traces.begin(), traces.end(), [&](const TCanevasEnregistreur::Trace& t) {
+        return t.op == TCanevasEnregistreur::oLigne && t.x1 == x0 && t.y1 == y0 && t.x2 == x1 && t.y2 == y1;
+    })) << "the calibration line";
+    EXPECT_TRUE(std::any_of(traces.begin(), traces.end(), [&](const TCanevasEnregistreur::Trace& t) {
+        return t.op == TCanevasEnregistreur::oFillRect && t.brush.Color == clRed && t.x1 == xi - 4 && t.y1 == yi - 4;
+    })) << "the unknown";
+
+    // Image file, through the print button's drop-down.
+    QAction* image = nullptr;
+    for (QAction* a : f.PrintBtn0->menu()->actions())
+        if (a->text() == "&Image du graphe...")
+            image = a;
+    ASSERT_TRUE(image);
+    dialogues.Repond(true, dossier.filePath("etalonnage.png"));
+    image->trigger();
+    const QImage png(dossier.filePath("etalonnage.png"));
+    ASSERT_EQ(png.size(), QSize(1600, 900));
+    QImage fond(png.size(), QImage::Format_RGB32);
+    TCanevasQt canevas;
+    ASSERT_TRUE(canevas.Attache(&fond));
+    mis = f.Graphe;
+    mis.Draw({canevas, TRectangle{0, 0, 1600, 900}});
+    canevas.Detache();
+    const auto proche = [&](double x, double y, QRgb couleur) {
+        qint32 px, py;
+        mis.WindowXY(x, y, px, py);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (png.pixel(px + dx, py + dy) == couleur)
+                    return true;
+        return false;
+    };
+    // A quarter of the way up: the unknown sits on the line's middle.
+    EXPECT_TRUE(proche(xd + (xf - xd) / 4, yd + (yf - yd) / 4, clBlack)) << "the calibration line";
+    EXPECT_TRUE(proche(cInconnu, 0.5, clRed)) << "the unknown";
 }
 
 TEST_F(BeerFormTest, ValueFieldKeepsNumberCharactersAndAsksAboveTheMaximum)

@@ -272,20 +272,37 @@ TEST_F(PanneauSpectre, ExportsWriteTheShownGraphInEachFormatAndTheSpreadsheet)
     EXPECT_TRUE(octets.contains("\r\n351;")) << "the one-nanometre grid of the current spectrum";
 }
 
-TEST_F(PanneauSpectre, PrintButtonOffersTheImageEntriesAndPrintsTheWholeGraph)
+// A spectrum opened before any scan: "Sauver" and "Kurvalis" wait for a scan, but what
+// is shown leaves as images and for a spreadsheet from the print button's drop-down.
+TEST_F(PanneauSpectre, PrintButtonOffersTheImageAndSpreadsheetEntriesAndPrintsTheWholeGraph)
 {
     w->FileOpenAccept(Fichier("courant", DeuxBandes()));
+    EXPECT_FALSE(w->SauverAct->isEnabled());
+    EXPECT_FALSE(w->KurvalisAct->isEnabled());
     QToolButton* imprimer = nullptr;
     for (QAction* a : w->ToolBar->actions())
         if (auto* b = qobject_cast<QToolButton*>(w->ToolBar->widgetForAction(a)); b && b->accessibleName() == "Imprimer")
             imprimer = b;
     ASSERT_TRUE(imprimer);
     ASSERT_TRUE(imprimer->menu());
+    EXPECT_TRUE(imprimer->isEnabled());
     QStringList entrees;
-    for (QAction* a : imprimer->menu()->actions())
+    for (QAction* a : imprimer->menu()->actions()) {
         entrees << a->text();
-    EXPECT_EQ(entrees, (QStringList{"&Image du graphe...", "&Copier l'image"}));
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    }
+    EXPECT_EQ(entrees, (QStringList{"&Image du graphe...", "&Copier l'image", "&Tableur (*.csv)..."}));
+    dialogues.Repond(true, dossier.filePath("ouvert.png"));
+    imprimer->menu()->actions()[0]->trigger();
+    EXPECT_EQ(QImage(dossier.filePath("ouvert.png")).size(), QSize(1600, 900));
+    dialogues.Repond(true, dossier.filePath("ouvert.csv"));
+    imprimer->menu()->actions()[2]->trigger();
+    QFile csv(dossier.filePath("ouvert.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(csv.readAll().contains(";courant\r\n350;"));
+    EXPECT_TRUE(dialogues.messages.isEmpty()) << dialogues.messages.join('|').toStdString();
 
+    dialogues.questions.clear();
     const QString chemin = dossier.filePath("page.pdf");
     TImprimantePdf pdf(chemin, 72);
     SetImprimante(&pdf);
@@ -359,7 +376,12 @@ TEST_F(PanneauSimule, TwoScansKeptSideBySideEachWithItsReadouts)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->etatSpectre() == esAttente; }, 20000));
     const QStringList noms = Legende().split('\n');
     ASSERT_EQ(noms.size(), 2);
-    EXPECT_TRUE(nomHeure.match(noms[0]).hasMatch() && nomHeure.match(noms[1]).hasMatch());
+    // The simulator is quick: both scans may end in the same second, and the names still
+    // differ (the new one takes a suffix, the kept one keeps its name).
+    EXPECT_TRUE(QRegularExpression("^Spectre \\d\\d:\\d\\d:\\d\\d( \\(2\\))?$").match(noms[0]).hasMatch())
+        << noms[0].toStdString();
+    EXPECT_TRUE(nomHeure.match(noms[1]).hasMatch()) << noms[1].toStdString();
+    EXPECT_NE(noms[0], noms[1]);
     EXPECT_EQ(Texte("λmax"), TexteLambdaMax(CherchePics(w->GrapheSpectre.valeurY, 380, 780)));
     EXPECT_NE(Texte("λmax"), lambda1) << "half the absorbance at the same wavelength";
     EXPECT_TRUE(P().GarderBtn->isEnabled());

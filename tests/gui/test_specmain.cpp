@@ -5,6 +5,8 @@
 #include "windows/kelvorconst.h"
 #include "windows/spectdde.h"
 #include "windows/choixspe.h"
+#include "windows/kelvorbeer.h"
+#include "windows/kelvorcinet.h"
 #include "instrument/port.h"
 #include "platform/portserie.h"
 #include "simulateur.h"
@@ -19,6 +21,7 @@
 #include "windows/panneauspectre.h"
 #include "windows/spinedit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -34,6 +37,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -272,6 +277,28 @@ TEST_F(SpecMainTest, ConfigDialogChoosesVariantAndSearchesAgain)
         EXPECT_EQ(w->FinSE->MaxValue(), 1000) << c.nom;
         EXPECT_EQ(w->etatSpectre(), c.muet ? esInit : esAttente) << c.nom;
     }
+}
+
+// Each session needs its own baseline: while "Spectre" is greyed for want of it, its tool
+// tip, its status text and what a screen reader reads on its button say so.
+TEST_F(SpecMainTest, SpectrumGreyedForWantOfABaselineSaysWhy)
+{
+    Connecte();
+    QWidget* bouton = w->ToolBar->widgetForAction(w->SpectreAct);
+    ASSERT_TRUE(bouton);
+    const auto lu = [&] {
+        return QAccessible::queryAccessibleInterface(bouton)->text(QAccessible::Description);
+    };
+    EXPECT_FALSE(w->SpectreAct->isEnabled());
+    EXPECT_EQ(w->SpectreAct->toolTip(), "Faire d'abord le Blanc");
+    EXPECT_TRUE(w->SpectreAct->statusTip().startsWith("Faire d'abord le Blanc : "));
+    EXPECT_EQ(bouton->toolTip(), "Faire d'abord le Blanc");
+    EXPECT_EQ(lu(), w->SpectreAct->statusTip());
+
+    Blanc(400, 700, 2);
+    EXPECT_TRUE(w->SpectreAct->isEnabled());
+    EXPECT_EQ(w->SpectreAct->toolTip(), "Tracer un spectre");
+    EXPECT_EQ(lu(), "Tracer un spectre");
 }
 
 TEST_F(SpecMainTest, BaselineSnapsToTheStepAndStoresItsAnchors)
@@ -598,6 +625,10 @@ TEST_F(SpecMainTest, SavedSpectrumOpensBackAndFailuresKeepTheData)
     dialogues.Repond(true, dossier.filePath("absent.txt"));
     w->FileOpenClick();
     EXPECT_EQ(dialogues.messages.size(), 2);
+    // The first save proposed a dated name; opening starts where the spectrum went.
+    EXPECT_TRUE(QRegularExpression("spectre-\\d{4}-\\d\\d-\\d\\d-\\d{4}\\.txt$").match(dialogues.proposes.value(0)).hasMatch())
+        << dialogues.proposes.value(0).toStdString();
+    EXPECT_EQ(dialogues.proposes.value(2), QDir::toNativeSeparators(dossier.path() + '/'));
     EXPECT_NEAR(v[500], avant[500], 5e-4) << "a failed open keeps the spectrum";
     EXPECT_EQ(Spectro().FinLambda, 700);
 }
@@ -1105,6 +1136,86 @@ TEST_F(SpecMainTest, QuittingAsksOnlyWithUnsavedWork)
     w->close();
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(dialogues.questions.isEmpty());
+}
+
+// Standards typed in the Beer-Lambert window are lost on quitting unless they left it:
+// the question names them (the window's own close never asks in this mode), and its
+// default answer keeps the program running.
+TEST_F(SpecMainTest, QuittingNamesAnUnsavedBeerLambertSeriesAndStaysByDefault)
+{
+    Connecte();
+    w->BeerClick();
+    auto* beer = qobject_cast<TBeerForm*>(w->FenetreBeer);
+    ASSERT_TRUE(beer);
+    beer->MajBtn->click();
+    beer->ZeroBtn->click();
+    beer->Serie.AppliqueModeDlg({maBeer, {}, {}, {}, {}, {}, QStringLiteral("0.1")});
+    beer->Serie.InitAttente();
+    sim.MetCuve(cuEchantillon);
+    for (const char* c : {"0.02", "0.04", "0.06"}) {
+        beer->ClavierEdit->setText(QString::fromLatin1(c));
+        beer->ClavierEditKeyPress();
+    }
+    ASSERT_EQ(beer->Serie.NbrePoints, 3);
+    w->SauvegardeAfaire = true;
+
+    dialogues.Repond(false);
+    w->QuitterAct->trigger();
+    EXPECT_EQ(dialogues.questions,
+              QStringList({"Non sauvé : le spectre, la série Beer-Lambert. Quitter quand même ?"}));
+    EXPECT_EQ(dialogues.boutons, QList<TDialogues::TBoutons>{TDialogues::bOkAnnulerPrudent});
+    EXPECT_TRUE(w->isVisible());
+
+    // Copied to the clipboard, the series is safe; closing its window loses nothing.
+    w->SauvegardeAfaire = false;
+    beer->KurvalisMClick(beer->ClipM);
+    beer->close();
+    dialogues.questions.clear();
+    w->QuitterAct->trigger();
+    EXPECT_TRUE(dialogues.questions.isEmpty());
+    EXPECT_FALSE(w->isVisible());
+}
+
+// Without the companion program, "Sauver" of the kinetics and Beer-Lambert windows starts
+// on "vers fichier" rather than on a sending that can only fail; a destination kept in
+// the settings is the user's and stays.
+TEST_F(SpecMainTest, WithoutKurvalisTheMeasurementWindowsSaveToAFile)
+{
+    QTemporaryDir dossier;
+    const QString ancien = DossierDonnees;
+    DossierDonnees = dossier.path() + '/';
+    const struct { const char* nom; bool trouve; QByteArray reglages; bool fichier; } cas[] = {
+        {"no companion", false, {}, true},
+        {"companion found", true, {}, false},
+        {"the user's choice", false, "[Save]\r\nKurvalis=1\r\nClip=0\r\nFile=0\r\n", false},
+    };
+    for (const auto& c : cas) {
+        if (!c.reglages.isEmpty()) {
+            QFile f(CheminReglages());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.reglages);
+        }
+        TFormDDE dde;
+        dde.KurvalisTrouve = c.trouve;
+        w->SetFormDDE(&dde);
+        Connecte();
+        w->CinetiqueClick();
+        w->BeerClick();
+        auto* cinetique = qobject_cast<TCinetiqueForm*>(w->FenetreCinetique);
+        auto* beer = qobject_cast<TBeerForm*>(w->FenetreBeer);
+        ASSERT_TRUE(cinetique && beer) << c.nom;
+        EXPECT_EQ(cinetique->FileM->isChecked(), c.fichier) << c.nom;
+        EXPECT_EQ(cinetique->KurvalisM->isChecked(), !c.fichier) << c.nom;
+        EXPECT_EQ(beer->FileM->isChecked(), c.fichier) << c.nom;
+        EXPECT_EQ(beer->Serie.SauveFichier, c.fichier) << c.nom;
+        EXPECT_EQ(beer->Serie.SauveKurvalis, !c.fichier) << c.nom;
+        w->SetFormDDE(nullptr);
+        Detruit();
+        QFile::remove(CheminReglages());
+        NouveauSpectro();
+        Cree();
+    }
+    DossierDonnees = ancien;
 }
 
 TEST_F(SpecMainTest, ScanOutsideTheBaselineAsksToRedoTheBlank)

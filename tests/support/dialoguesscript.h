@@ -5,6 +5,7 @@
 #include "util/dialogues.h"
 
 #include <QDialog>
+#include <QList>
 #include <QStringList>
 #include <deque>
 #include <functional>
@@ -27,6 +28,8 @@ public:
 
     QStringList messages;       // plain messages, in order
     QStringList questions;      // confirmations, input prompts, dialog titles, in order
+    QList<TBoutons> boutons;    // the buttons of each confirmation, in order
+    QStringList proposes;       // the path each file dialog starts with, in order
     int bips = 0;
     std::deque<Reponse> reponses;
 
@@ -37,9 +40,10 @@ public:
     }
 
     void Message(const QString& texte) override { messages << texte; }
-    bool Confirme(const QString& texte, TBoutons) override
+    bool Confirme(const QString& texte, TBoutons b) override
     {
         questions << texte;
+        boutons << b;
         return Suivante(texte).accepte;
     }
     bool Saisie(const QString& titre, const QString& invite, QString& valeur) override
@@ -51,15 +55,17 @@ public:
         return r.accepte;
     }
     QString FichierSauve(const QString& titre, const QString&, const QString&,
-                         const QString&) override
+                         const QString& nom) override
     {
         questions << titre;
+        proposes << nom;
         const Reponse r = Suivante(titre);
         return r.accepte ? r.texte : QString();
     }
-    QString FichierOuvre(const QString& titre, const QString&, const QString&) override
+    QString FichierOuvre(const QString& titre, const QString&, const QString& nom) override
     {
         questions << titre;
+        proposes << nom;
         const Reponse r = Suivante(titre);
         return r.accepte ? r.texte : QString();
     }

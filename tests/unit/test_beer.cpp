@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace kelvor;
 
@@ -674,6 +675,65 @@ TEST_F(BeerTest, SavingIsAskedOnlyForAnUnsavedIncrementSeries)
     Inconnu(0.2);
     EXPECT_FALSE(serie.DejaSauve);
     EXPECT_FALSE(serie.DemandeSauvegarde()) << "never asked in the concentration mode";
+}
+
+// Quitting the program loses what has not left the window, in every mode: standards,
+// unknowns, a change by "Défaire"; what was written, copied or sent is safe.
+TEST_F(BeerTest, QuittingWouldLoseEveryMeasurementNotSaved)
+{
+    EXPECT_FALSE(serie.MesuresNonSauvees()) << "empty";
+    Prepare(maBeer);
+    Standard("0.01", 0.1);
+    EXPECT_TRUE(serie.MesuresNonSauvees()) << "one standard";
+    Standard("0.02", 0.2);
+    Standard("0.03", 0.3);
+    serie.MarqueSauvee();
+    EXPECT_FALSE(serie.MesuresNonSauvees());
+    Inconnu(0.2);
+    EXPECT_TRUE(serie.MesuresNonSauvees()) << "an unknown";
+
+    QTemporaryDir dir;
+    dialogues.Repond(true, dir.filePath("absent/serie.txt"));
+    EXPECT_FALSE(serie.SauveDansFichier());
+    EXPECT_TRUE(serie.MesuresNonSauvees()) << "a failed write";
+    dialogues.Repond(true, dir.filePath("serie.txt"));
+    ASSERT_TRUE(serie.SauveDansFichier());
+    EXPECT_FALSE(serie.MesuresNonSauvees());
+    serie.Defaire();
+    EXPECT_TRUE(serie.MesuresNonSauvees()) << "the series no longer matches the file";
+    serie.RaZ();
+    EXPECT_FALSE(serie.MesuresNonSauvees()) << "nothing left to lose";
+
+    Prepare(maIncrement);
+    Inconnu(0.1);
+    EXPECT_TRUE(serie.MesuresNonSauvees());
+}
+
+// A reading that fails before the window's steps are done names the step left out,
+// not the instrument.
+TEST_F(BeerTest, AFailedReadingNamesTheStepLeftOut)
+{
+    serie.ModeAcq = maBeer;
+    serie.AppliqueModeDlg({maBeer, {}, {}, {}, {}, {}, "0.1"});
+    serie.InitAttente();
+    struct Cas { const char* nom; std::function<void()> etape; QString avis; };
+    const Cas cas[] = {
+        {"before MàJ", [] {}, MsgAvantMaj},
+        {"after MàJ", [&] { serie.MajLambda(600); }, MsgAvantZero},
+        {"after Zero/Blanc", [&] { serie.Zero(); }, MsgPasDeReponse},
+        {"another wavelength", [&] { serie.LambdaChange(); serie.MajLambda(650); }, MsgAvantZero},
+        {"wavelength field changed", [&] { serie.Zero(); serie.LambdaChange(); }, MsgAvantMaj},
+    };
+    for (const Cas& c : cas) {
+        c.etape();
+        vue.avis.clear();
+        Standard("0.05", PasDeValeur());
+        EXPECT_EQ(vue.avis, QStringList{c.avis}) << c.nom;
+        EXPECT_EQ(serie.NbrePoints, 0) << c.nom;
+    }
+    EXPECT_TRUE(MsgAvantMaj.contains("« MàJ »") && MsgAvantMaj.contains("« Zero/Blanc »"));
+    EXPECT_TRUE(MsgAvantZero.contains("« Zero/Blanc »") && !MsgAvantZero.contains("MàJ"));
+    EXPECT_TRUE(dialogues.messages.isEmpty());
 }
 
 // Three standards and two unknowns, as the window holds them after a session.

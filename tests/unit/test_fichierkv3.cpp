@@ -159,8 +159,10 @@ TEST(Kv3Dialogue, SharedSaveDialogAsksWithTitleFilterAndExtension)
     } d;
     d.Repond(true, "/tmp/x.kv3");
     d.Repond(false);
-    EXPECT_EQ(ChoisitFichierDonnees(), "/tmp/x.kv3");
-    EXPECT_EQ(ChoisitFichierDonnees(), "");
+    EXPECT_EQ(ChoisitFichierDonnees("cinetique"), "/tmp/x.kv3");
+    EXPECT_EQ(ChoisitFichierDonnees("cinetique", "/tmp/x.kv3"), "");
+    EXPECT_TRUE(d.proposes.value(0).contains("cinetique-")) << d.proposes.value(0).toStdString();
+    EXPECT_EQ(d.proposes.value(1), "/tmp/x.kv3");
     EXPECT_EQ(d.questions, QStringList({"Sauvegarde données", "Sauvegarde données"}));
     EXPECT_EQ(d.filtre, "Kurvalis (*.kv3)|*.kv3|Tableur ASCII (*.txt)|*.txt");
     EXPECT_EQ(d.extension, "KV3");

@@ -1,10 +1,13 @@
 #include "util/cp1252.h"
 #include "util/labutil.h"
+#include "util/nomfichier.h"
 
+#include "support/dialoguesscript.h"
 #include "support/horlogefactice.h"
 #include "support/localefixe.h"
 #include "support/qtprint.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -217,6 +220,41 @@ TEST(DossierDonnees, LivesInTheDocumentsFolderAndIsCreated)
 
     qputenv("HOME", ancienHome);
     qunsetenv("XDG_DOCUMENTS_DIR");
+}
+
+// File dialogs start in the folder used last for their kind of file (the data folder the
+// first time) with a name after the window, the date and the time; each kind keeps its
+// own folder, and a cancelled dialog moves none.
+TEST(DossiersDialogues, EachKindStartsWhereItWentLastWithADatedName)
+{
+    TDialoguesScript dialogues;
+    QTemporaryDir ailleurs;
+    const QString ancien = DossierDonnees;
+    DossierDonnees = QDir::toNativeSeparators(QDir::tempPath() + "/Kurvalis/");
+    const QDateTime quand(QDate(2026, 12, 13), QTime(9, 34, 50));
+    EXPECT_EQ(CheminPropose(gfDonnees, "cinetique", "KV3", quand),
+              DossierDonnees + "cinetique-2026-12-13-0934.kv3");
+
+    const QString choisi = ailleurs.filePath("serie.txt");
+    dialogues.Repond(true, choisi);
+    EXPECT_EQ(ChoisitFichierSauve(gfDonnees, "Sauvegarde données", "*", "KV3", "cinetique"), choisi);
+    EXPECT_TRUE(dialogues.proposes.value(0).startsWith(DossierDonnees + "cinetique-"));
+    const QString mesures = QDir::toNativeSeparators(ailleurs.path() + '/');
+    EXPECT_EQ(CheminPropose(gfDonnees, "beer-lambert", "KV3", quand), mesures + "beer-lambert-2026-12-13-0934.kv3");
+    EXPECT_EQ(CheminPropose(gfTableur), DossierDonnees);
+
+    dialogues.Repond(false);
+    EXPECT_EQ(ChoisitFichierOuvre(gfDonnees, "Ouvrir", "*"), QString());
+    EXPECT_EQ(dialogues.proposes.value(1), mesures);
+    EXPECT_EQ(CheminPropose(gfDonnees), mesures);
+
+    // The same data saved again: the name chosen last for them. A folder that is not
+    // there is not kept.
+    dialogues.Repond(true, ailleurs.filePath("absent/serie.txt"));
+    ChoisitFichierSauve(gfDonnees, "Sauvegarde données", "*", "KV3", "cinetique", choisi);
+    EXPECT_EQ(dialogues.proposes.value(2), choisi);
+    EXPECT_EQ(CheminPropose(gfDonnees), mesures);
+    DossierDonnees = ancien;
 }
 
 TEST(Cp1252, EncodesEuropeanTextAndMarksTheRest)

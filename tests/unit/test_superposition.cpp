@@ -61,6 +61,27 @@ TEST(Superposition, CurrentStaysFirstKeptAndOpenedGetTheirOwnStyles)
     EXPECT_EQ(erreur, QStringLiteral("Aucun spectre à garder."));
 }
 
+// The legend and the spreadsheet's columns tell every spectrum apart: the current one
+// while it is also kept, a scan ended in the same second as a kept one, a file added
+// twice. The kept copy keeps the plain name.
+TEST(Superposition, NamesAreUnique)
+{
+    TSuperposition s;
+    s.DefinitCourant("Spectre 09:17:22", Constant(0.1, 400, 700), 400, 700);
+    ASSERT_TRUE(s.Garde());
+    EXPECT_EQ(Noms(s), QStringList({"Spectre 09:17:22 (2)", "Spectre 09:17:22"}));
+    s.DefinitCourant("Spectre 09:17:22", Constant(0.2, 400, 700), 400, 700);
+    EXPECT_EQ(Noms(s), QStringList({"Spectre 09:17:22 (2)", "Spectre 09:17:22"}));
+    ASSERT_TRUE(s.Garde());
+    ASSERT_TRUE(s.Ajoute("bleu", Constant(0.3, 400, 700), 400, 700));
+    ASSERT_TRUE(s.Ajoute("bleu", Constant(0.3, 400, 700), 400, 700));
+    EXPECT_EQ(Noms(s), QStringList({"Spectre 09:17:22 (3)", "Spectre 09:17:22", "Spectre 09:17:22 (2)",
+                                    "bleu", "bleu (2)"}));
+    s.DefinitCourant("Spectre 09:20:05", Constant(0.2, 400, 700), 400, 700);
+    EXPECT_EQ(Noms(s).front(), "Spectre 09:20:05") << "a new scan's own name, unsuffixed";
+    EXPECT_EQ(CsvSpectres(s.Visibles()).count("bleu (2)"), 1);
+}
+
 TEST(Superposition, EightAtMostHideAndRemove)
 {
     TSuperposition s;
