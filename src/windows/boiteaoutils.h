@@ -55,10 +55,13 @@ bool ConfirmeEnvoi(const TFormDDE* dde);
 // The block goes to the clipboard and, when envoyer, Kurvalis is told to take it.
 void EnvoieTable(TFormDDE* dde, const QStringList& lignes, bool envoyer);
 
+// Down, Alt+Down or the menu key on a drop-down button open its drop-down.
+void OuvertureClavier(QToolButton* bouton);
+
 // The drop-down of a "Sauver" tool button: "vers Kurvalis", "vers presse papiers",
 // "vers fichier", at most one checked, the button showing the image of the checked one.
 // Keys, the same in every window: Ctrl+S runs "Sauver" while it is shown and enabled;
-// Down, Alt+Down or the menu key on the button open the drop-down.
+// the drop-down opens as OuvertureClavier says.
 class TDestinations : public QObject
 {
     Q_OBJECT
@@ -80,9 +83,6 @@ public:
 signals:
     // An item picked in the drop-down (also when it was already checked).
     void Choix(QAction* item);
-
-protected:
-    bool eventFilter(QObject* objet, QEvent* event) override;
 
 private:
     QToolButton* bouton_;

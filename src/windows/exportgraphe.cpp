@@ -3,6 +3,7 @@
 #include "graph/canevassvg.h"
 #include "util/dialogues.h"
 #include "util/nomfichier.h"
+#include "windows/boiteaoutils.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -17,11 +18,6 @@ const QString FiltreImages = QStringLiteral("Image PNG (*.png)|*.png|Image SVG (
                                             "Document PDF (*.pdf)|*.pdf");
 
 namespace {
-
-QString MessageEcriture(const QString& nom)
-{
-    return QStringLiteral("Impossible d'écrire le fichier « %1 ».").arg(nom);
-}
 
 bool Echec(QString* erreur, const QString& message)
 {
@@ -115,6 +111,7 @@ void AjouteMenuImage(QToolButton& bouton, const TDessin& dessin)
            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &CopieImageGraphe);
     bouton.setMenu(menu);
     bouton.setPopupMode(QToolButton::MenuButtonPopup);
+    OuvertureClavier(&bouton);
 }
 
 } // namespace kelvor

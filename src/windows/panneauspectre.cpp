@@ -10,6 +10,7 @@
 #include "mesure/tracespectres.h"
 #include "util/chromato.h"
 #include "util/dialogues.h"
+#include "util/nomfichier.h"
 #include "windows/exportgraphe.h"
 
 #include <QAction>
@@ -136,11 +137,18 @@ void TPanneauSpectre::InstalleActions(QToolBar& barre, QAction* avant, QAction& 
 
     auto* menu = new QMenu(this);
     menu->addAction(QStringLiteral("&Spectre (*.txt)..."), &sauver, &QAction::trigger);
-    menu->addAction(QStringLiteral("&Tableur (*.csv)..."), this, &TPanneauSpectre::ExporteTableurClick)
-        ->setStatusTip(QStringLiteral("Les spectres affichés, une colonne par spectre"));
-    sauver.setMenu(menu);
-    if (auto* b = qobject_cast<QToolButton*>(barre.widgetForAction(&sauver)))
+    QAction* tableur = menu->addAction(QStringLiteral("&Tableur (*.csv)..."), this,
+                                       &TPanneauSpectre::ExporteTableurClick);
+    tableur->setStatusTip(QStringLiteral("Les spectres affichés, une colonne par spectre"));
+    // Tool-bar buttons take no focus, so the export has its own key in the window.
+    tableur->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    barre.window()->addAction(tableur);
+    // The drop-down is the button's own: Qt shows assistive tools a button's menu (as its
+    // child, with a "show menu" action) but not the menu of the action behind it.
+    if (auto* b = qobject_cast<QToolButton*>(barre.widgetForAction(&sauver))) {
+        b->setMenu(menu);
         b->setPopupMode(QToolButton::MenuButtonPopup);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -355,8 +363,9 @@ void TPanneauSpectre::ExporteTableurClick()
     if (nom.isEmpty())
         return;
     QString erreur;
-    if (!EcritFichierOctets(NomFichierCsv(nom), CsvSpectres(visibles), &erreur))
-        Dialogues().Message(erreur);
+    const QString fichier = NomFichierCsv(nom);
+    if (!EcritFichierOctets(fichier, CsvSpectres(visibles), &erreur))
+        Dialogues().Message(MessageEcriture(fichier) + QLatin1Char('\n') + erreur);
 }
 
 } // namespace kelvor
