@@ -283,7 +283,7 @@ void TSpectreMain::FormCreate()
     Progression->setAccessibleName(QStringLiteral("Avancement du balayage"));
     Progression->hide();
     statusBar()->addPermanentWidget(Progression);
-    statusBar()->setAccessibleName(QStringLiteral("Barre d'état"));
+    MessagesAccessibles(statusBar());
     if (auto* poignee = statusBar()->findChild<QSizeGrip*>())
         poignee->setAccessibleName(QStringLiteral("Poignée de redimensionnement"));
 

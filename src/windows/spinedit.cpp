@@ -11,7 +11,12 @@ namespace kelvor {
 
 namespace {
 
-class TAccessibleSpinEdit : public QAccessibleWidget, public QAccessibleValueInterface
+// The value with its bounds and step, and the typed text read and edited through the
+// inner line edit, which Qt keeps out of the tree.
+class TAccessibleSpinEdit : public QAccessibleWidget,
+                            public QAccessibleValueInterface,
+                            public QAccessibleTextInterface,
+                            public QAccessibleEditableTextInterface
 {
 public:
     explicit TAccessibleSpinEdit(TSpinEdit* spin) : QAccessibleWidget(spin, QAccessible::SpinBox) {}
@@ -20,6 +25,10 @@ public:
     {
         if (t == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
     }
     QString text(QAccessible::Text t) const override
@@ -34,8 +43,52 @@ public:
     QVariant minimumValue() const override { return Spin()->MinValue(); }
     QVariant minimumStepSize() const override { return Spin()->Increment(); }
 
+    // QAccessibleTextInterface
+    void selection(int n, int* debut, int* fin) const override { Texte()->selection(n, debut, fin); }
+    int selectionCount() const override { return Texte()->selectionCount(); }
+    void addSelection(int debut, int fin) override { Texte()->addSelection(debut, fin); }
+    void removeSelection(int n) override { Texte()->removeSelection(n); }
+    void setSelection(int n, int debut, int fin) override { Texte()->setSelection(n, debut, fin); }
+    int cursorPosition() const override { return Texte()->cursorPosition(); }
+    void setCursorPosition(int position) override { Texte()->setCursorPosition(position); }
+    QString text(int debut, int fin) const override { return Texte()->text(debut, fin); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType limite, int* debut,
+                             int* fin) const override
+    {
+        return Texte()->textBeforeOffset(offset, limite, debut, fin);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType limite, int* debut,
+                            int* fin) const override
+    {
+        return Texte()->textAfterOffset(offset, limite, debut, fin);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType limite, int* debut,
+                         int* fin) const override
+    {
+        return Texte()->textAtOffset(offset, limite, debut, fin);
+    }
+    int characterCount() const override { return Texte()->characterCount(); }
+    QRect characterRect(int offset) const override { return Texte()->characterRect(offset); }
+    int offsetAtPoint(const QPoint& point) const override { return Texte()->offsetAtPoint(point); }
+    void scrollToSubstring(int debut, int fin) override { Texte()->scrollToSubstring(debut, fin); }
+    QString attributes(int offset, int* debut, int* fin) const override
+    {
+        return Texte()->attributes(offset, debut, fin);
+    }
+
+    // QAccessibleEditableTextInterface
+    void deleteText(int debut, int fin) override { Edition()->deleteText(debut, fin); }
+    void insertText(int offset, const QString& texte) override { Edition()->insertText(offset, texte); }
+    void replaceText(int debut, int fin, const QString& texte) override
+    {
+        Edition()->replaceText(debut, fin, texte);
+    }
+
 private:
     TSpinEdit* Spin() const { return static_cast<TSpinEdit*>(widget()); }
+    QAccessibleInterface* Ligne() const { return QAccessible::queryAccessibleInterface(Spin()->Ligne()); }
+    QAccessibleTextInterface* Texte() const { return Ligne()->textInterface(); }
+    QAccessibleEditableTextInterface* Edition() const { return Ligne()->editableTextInterface(); }
 };
 
 } // namespace
