@@ -44,51 +44,65 @@ public:
     QVariant minimumStepSize() const override { return Spin()->Increment(); }
 
     // QAccessibleTextInterface
-    void selection(int n, int* debut, int* fin) const override { Texte()->selection(n, debut, fin); }
-    int selectionCount() const override { return Texte()->selectionCount(); }
-    void addSelection(int debut, int fin) override { Texte()->addSelection(debut, fin); }
-    void removeSelection(int n) override { Texte()->removeSelection(n); }
-    void setSelection(int n, int debut, int fin) override { Texte()->setSelection(n, debut, fin); }
-    int cursorPosition() const override { return Texte()->cursorPosition(); }
-    void setCursorPosition(int position) override { Texte()->setCursorPosition(position); }
-    QString text(int debut, int fin) const override { return Texte()->text(debut, fin); }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType limite, int* debut,
-                             int* fin) const override
+    void selection(int n, int* debut, int* fin) const override
     {
-        return Texte()->textBeforeOffset(offset, limite, debut, fin);
+        const QLineEdit* l = Ligne();
+        *debut = *fin = 0;
+        if (n == 0 && l->hasSelectedText()) {
+            *debut = l->selectionStart();
+            *fin = l->selectionEnd();
+        }
     }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType limite, int* debut,
-                            int* fin) const override
+    int selectionCount() const override { return Ligne()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int debut, int fin) override { setSelection(0, debut, fin); }
+    void removeSelection(int n) override
     {
-        return Texte()->textAfterOffset(offset, limite, debut, fin);
+        if (n == 0)
+            Ligne()->deselect();
     }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType limite, int* debut,
-                         int* fin) const override
+    void setSelection(int n, int debut, int fin) override
     {
-        return Texte()->textAtOffset(offset, limite, debut, fin);
+        if (n == 0)
+            Ligne()->setSelection(debut, fin - debut);
     }
-    int characterCount() const override { return Texte()->characterCount(); }
-    QRect characterRect(int offset) const override { return Texte()->characterRect(offset); }
-    int offsetAtPoint(const QPoint& point) const override { return Texte()->offsetAtPoint(point); }
-    void scrollToSubstring(int debut, int fin) override { Texte()->scrollToSubstring(debut, fin); }
+    int cursorPosition() const override { return Ligne()->cursorPosition(); }
+    void setCursorPosition(int position) override { Ligne()->setCursorPosition(position); }
+    QString text(int debut, int fin) const override { return Ligne()->text().mid(debut, fin - debut); }
+    int characterCount() const override { return int(Ligne()->text().size()); }
+    QRect characterRect(int offset) const override
+    {
+        const QLineEdit* l = Ligne();
+        const QString t = l->text();
+        const QFontMetrics m(l->font());
+        const int x = l->contentsRect().left() + l->textMargins().left() + m.horizontalAdvance(t.left(offset));
+        return QRect(l->mapToGlobal(QPoint(x, 0)), QSize(m.horizontalAdvance(t.mid(offset, 1)), l->height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return Ligne()->cursorPositionAt(Ligne()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int, int fin) override { Ligne()->setCursorPosition(fin); }
     QString attributes(int offset, int* debut, int* fin) const override
     {
-        return Texte()->attributes(offset, debut, fin);
+        *debut = *fin = offset;
+        return {};
     }
 
-    // QAccessibleEditableTextInterface
-    void deleteText(int debut, int fin) override { Edition()->deleteText(debut, fin); }
-    void insertText(int offset, const QString& texte) override { Edition()->insertText(offset, texte); }
-    void replaceText(int debut, int fin, const QString& texte) override
-    {
-        Edition()->replaceText(debut, fin, texte);
-    }
+    // QAccessibleEditableTextInterface: an edit from an assistive tool is a whole edit, so
+    // the field then shows the value that will be used, as at the end of typing.
+    void deleteText(int debut, int fin) override { Remplace(debut, fin, {}); }
+    void insertText(int offset, const QString& texte) override { Remplace(offset, offset, texte); }
+    void replaceText(int debut, int fin, const QString& texte) override { Remplace(debut, fin, texte); }
 
 private:
     TSpinEdit* Spin() const { return static_cast<TSpinEdit*>(widget()); }
-    QAccessibleInterface* Ligne() const { return QAccessible::queryAccessibleInterface(Spin()->Ligne()); }
-    QAccessibleTextInterface* Texte() const { return Ligne()->textInterface(); }
-    QAccessibleEditableTextInterface* Edition() const { return Ligne()->editableTextInterface(); }
+    // Qt gives the spin box's inner edit no interface of its own: the text is read here.
+    QLineEdit* Ligne() const { return Spin()->Ligne(); }
+    void Remplace(int debut, int fin, const QString& texte)
+    {
+        Ligne()->setText(Ligne()->text().replace(debut, fin - debut, texte));
+        Spin()->SetValue(Spin()->Value());
+    }
 };
 
 } // namespace
