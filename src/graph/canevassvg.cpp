@@ -38,7 +38,8 @@ QString AttributsPen(const TPen& pen)
     // No raster operations in a vector file: an inverted pen gives black, as on paper.
     const QRgb couleur = pen.Mode == pmNot ? clBlack : pen.Color;
     const qint32 largeur = std::max<qint32>(1, pen.Width);
-    QString a = QStringLiteral("stroke=\"%1\" stroke-width=\"%2\"").arg(Couleur(couleur)).arg(largeur);
+    QString a =
+        QStringLiteral("stroke=\"%1\" stroke-width=\"%2\"").arg(Couleur(couleur)).arg(largeur);
     // Dash lengths stay in pixels whatever the width, as on the screen.
     if (pen.Style == psDash)
         a += QLatin1String(" stroke-dasharray=\"8,4\"");
@@ -59,8 +60,8 @@ QString EchappeXml(const QString& texte)
         if (c.isHighSurrogate() && i + 1 < texte.size() && texte.at(i + 1).isLowSurrogate()) {
             s += c;
             s += texte.at(++i);
-        } else if (c.isSurrogate() || (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
-                   || u == 0xFFFE || u == 0xFFFF)
+        } else if (c.isSurrogate() || (u < 0x20 && u != '\t' && u != '\n' && u != '\r') ||
+                   u == 0xFFFE || u == 0xFFFF)
             s += QChar(QChar::ReplacementCharacter);
         else if (u == '&')
             s += QLatin1String("&amp;");
@@ -110,7 +111,8 @@ void TCanevasSvg::FermeTrait()
             points += QLatin1Char(' ');
         points += Nombre(p.x() + d) + QLatin1Char(',') + Nombre(p.y() + d);
     }
-    corps_ += QStringLiteral("<polyline points=\"%1\" fill=\"none\" %2/>\n").arg(points, AttributsPen(penTrait_));
+    corps_ += QStringLiteral("<polyline points=\"%1\" fill=\"none\" %2/>\n")
+                  .arg(points, AttributsPen(penTrait_));
     trait_.clear();
 }
 
@@ -135,9 +137,10 @@ void TCanevasSvg::Rectangle(qint32 x1, qint32 y1, qint32 x2, qint32 y2)
     // The outline's centre line runs through the outer pixels, so it covers x1..x2-1.
     const double d = Centre(std::max<qint32>(1, Pen.Width));
     const QString fond = Brush.Style == bsSolid ? Couleur(Brush.Color) : QStringLiteral("none");
-    corps_ += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" %6/>\n")
-                  .arg(Nombre(x1 + d), Nombre(y1 + d), Nombre(x2 - x1 - 2 * d), Nombre(y2 - y1 - 2 * d),
-                       fond, AttributsPen(Pen));
+    corps_ +=
+        QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" %6/>\n")
+            .arg(Nombre(x1 + d), Nombre(y1 + d), Nombre(x2 - x1 - 2 * d), Nombre(y2 - y1 - 2 * d),
+                 fond, AttributsPen(Pen));
 }
 
 void TCanevasSvg::LineTo(qint32 x, qint32 y)
@@ -178,14 +181,15 @@ void TCanevasSvg::TextOut(qint32 x, qint32 y, const QString& texte)
     QStringList familles{fonte_.family()};
     familles += QFont::substitutes(fonte_.family());
     for (QString& f : familles)
-        f = QLatin1Char('\'') + QString(f).remove(QLatin1Char('\'')).remove(QLatin1Char('"'))
-            + QLatin1Char('\'');
+        f = QLatin1Char('\'') + QString(f).remove(QLatin1Char('\'')).remove(QLatin1Char('"')) +
+            QLatin1Char('\'');
     const double pixels = std::max<qint32>(1, Font.Size) * PixelsParPouceSvg / 72.0;
-    corps_ += QStringLiteral("<text x=\"%1\" y=\"%2\" font-family=\"%3\" font-size=\"%4\" fill=\"%5\" "
-                             "xml:space=\"preserve\">%6</text>\n")
-                  .arg(QString::number(x), QString::number(y + m.ascent()),
-                       EchappeXml(familles.join(QLatin1String(", "))), Nombre(pixels),
-                       Couleur(Font.Color), EchappeXml(texte));
+    corps_ +=
+        QStringLiteral("<text x=\"%1\" y=\"%2\" font-family=\"%3\" font-size=\"%4\" fill=\"%5\" "
+                       "xml:space=\"preserve\">%6</text>\n")
+            .arg(QString::number(x), QString::number(y + m.ascent()),
+                 EchappeXml(familles.join(QLatin1String(", "))), Nombre(pixels),
+                 Couleur(Font.Color), EchappeXml(texte));
 }
 
 qint32 TCanevasSvg::TextWidth(const QString& texte)

@@ -67,15 +67,20 @@ public:
     }
     int cursorPosition() const override { return Ligne()->cursorPosition(); }
     void setCursorPosition(int position) override { Ligne()->setCursorPosition(position); }
-    QString text(int debut, int fin) const override { return Ligne()->text().mid(debut, fin - debut); }
+    QString text(int debut, int fin) const override
+    {
+        return Ligne()->text().mid(debut, fin - debut);
+    }
     int characterCount() const override { return int(Ligne()->text().size()); }
     QRect characterRect(int offset) const override
     {
         const QLineEdit* l = Ligne();
         const QString t = l->text();
         const QFontMetrics m(l->font());
-        const int x = l->contentsRect().left() + l->textMargins().left() + m.horizontalAdvance(t.left(offset));
-        return QRect(l->mapToGlobal(QPoint(x, 0)), QSize(m.horizontalAdvance(t.mid(offset, 1)), l->height()));
+        const int x = l->contentsRect().left() + l->textMargins().left() +
+                      m.horizontalAdvance(t.left(offset));
+        return QRect(l->mapToGlobal(QPoint(x, 0)),
+                     QSize(m.horizontalAdvance(t.mid(offset, 1)), l->height()));
     }
     int offsetAtPoint(const QPoint& point) const override
     {
@@ -92,7 +97,10 @@ public:
     // the field then shows the value that will be used, as at the end of typing.
     void deleteText(int debut, int fin) override { Remplace(debut, fin, {}); }
     void insertText(int offset, const QString& texte) override { Remplace(offset, offset, texte); }
-    void replaceText(int debut, int fin, const QString& texte) override { Remplace(debut, fin, texte); }
+    void replaceText(int debut, int fin, const QString& texte) override
+    {
+        Remplace(debut, fin, texte);
+    }
 
 private:
     TSpinEdit* Spin() const { return static_cast<TSpinEdit*>(widget()); }
@@ -121,11 +129,17 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
     // change rule behind the user's back.
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
-        QAccessibleValueChangeEvent annonce(this, Value());
-        QAccessible::updateAccessibility(&annonce);
-        emit Change();
-    });
+    // The inner edit's own text events reach no one (it is not in the tree): the spin
+    // edit reports the new text, so a screen reader can echo what was typed.
+    connect(lineEdit(), &QLineEdit::textChanged, this,
+            [this, avant = lineEdit()->text()](const QString& texte) mutable {
+                QAccessibleValueChangeEvent annonce(this, Value());
+                QAccessible::updateAccessibility(&annonce);
+                QAccessibleTextUpdateEvent remplace(this, 0, avant, texte);
+                QAccessible::updateAccessibility(&remplace);
+                avant = texte;
+                emit Change();
+            });
     // Typing may pass through values outside the bounds ("3" on the way to "320"); once
     // the edit ends, the field shows the value that will be used.
     connect(this, &QAbstractSpinBox::editingFinished, this, [this] { SetValue(Value()); });
@@ -197,7 +211,8 @@ QValidator::State TSpinEdit::validate(QString& input, int&) const
         return QValidator::Acceptable;
     // More digits only move a number away from zero: a text beyond the bound on its
     // own side of zero can never become a value of the field.
-    if ((v > maxValue_ && v > 0) || (v < minValue_ && v < 0) || (t.startsWith('-') && minValue_ >= 0))
+    if ((v > maxValue_ && v > 0) || (v < minValue_ && v < 0) ||
+        (t.startsWith('-') && minValue_ >= 0))
         return QValidator::Invalid;
     return QValidator::Intermediate;
 }
@@ -211,7 +226,8 @@ bool TSpinEdit::RefuseTouche(const QKeyEvent& touche) const
         return false;
     // Would the text with this character typed in still be a number in the making?
     QString essai = lineEdit()->text();
-    const int debut = lineEdit()->hasSelectedText() ? lineEdit()->selectionStart() : lineEdit()->cursorPosition();
+    const int debut =
+        lineEdit()->hasSelectedText() ? lineEdit()->selectionStart() : lineEdit()->cursorPosition();
     essai.remove(debut, lineEdit()->selectedText().size());
     essai.insert(debut, texte);
     int pos = debut + 1;

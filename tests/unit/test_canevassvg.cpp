@@ -22,7 +22,8 @@ namespace {
 QString Corps(TCanevasSvg& c)
 {
     const QString doc = QString::fromUtf8(c.Document());
-    const qsizetype debut = doc.indexOf(QLatin1String(">\n"), doc.indexOf(QLatin1String("<svg"))) + 2;
+    const qsizetype debut =
+        doc.indexOf(QLatin1String(">\n"), doc.indexOf(QLatin1String("<svg"))) + 2;
     return doc.mid(debut, doc.lastIndexOf(QLatin1String("</svg>")) - debut);
 }
 
@@ -82,7 +83,8 @@ const CasDessin casDessin[] = {
      },
      "<polyline points=\"0.5,0.5 4.5,0.5\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n"
      "<polyline points=\"4.5,0.5 4.5,4.5\" fill=\"none\" stroke=\"#0000ff\" stroke-width=\"1\"/>\n"
-     "<polyline points=\"8.5,8.5 9.5,9.5\" fill=\"none\" stroke=\"#0000ff\" stroke-width=\"1\"/>\n"},
+     "<polyline points=\"8.5,8.5 9.5,9.5\" fill=\"none\" stroke=\"#0000ff\" "
+     "stroke-width=\"1\"/>\n"},
     {"DashesAndDotsKeepPixelLengths",
      [](TCanevas& c) {
          c.Pen = {0xFF808080, 2, psDash, pmCopy};
@@ -102,7 +104,8 @@ const CasDessin casDessin[] = {
          c.MoveTo(1, 1);
          c.LineTo(1, 9);
      },
-     "<polyline points=\"1.5,1.5 1.5,9.5\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n"},
+     "<polyline points=\"1.5,1.5 1.5,9.5\" fill=\"none\" stroke=\"#000000\" "
+     "stroke-width=\"1\"/>\n"},
 };
 
 void PrintTo(const CasDessin& c, std::ostream* os)
@@ -111,7 +114,8 @@ void PrintTo(const CasDessin& c, std::ostream* os)
 }
 
 class DessinSvg : public ::testing::TestWithParam<CasDessin>
-{};
+{
+};
 
 TEST_P(DessinSvg, WritesTheElement)
 {
@@ -162,14 +166,16 @@ TEST(CanevasSvg, TextIsMeasuredAndPlacedAsOnTheImage)
     const QString corps = Corps(svg);
     // A solid brush paints the text cell first; a hollow one leaves the background.
     EXPECT_EQ(corps.count(QLatin1String("<rect")), 1);
-    EXPECT_TRUE(corps.startsWith(QStringLiteral("<rect x=\"5\" y=\"7\" width=\"%1\" height=\"%2\" fill=\"#ffff00\"/>")
-                                     .arg(svg.TextWidth(texte))
-                                     .arg(svg.TextHeight(texte))))
+    EXPECT_TRUE(corps.startsWith(
+        QStringLiteral("<rect x=\"5\" y=\"7\" width=\"%1\" height=\"%2\" fill=\"#ffff00\"/>")
+            .arg(svg.TextWidth(texte))
+            .arg(svg.TextHeight(texte))))
         << corps.toStdString();
     // 12 points at 96 dpi; the baseline inside the cell; the face, then its stand-in.
-    const QRegularExpression element(QStringLiteral(
-        "<text x=\"5\" y=\"(\\d+)\" font-family=\"&apos;Calibri&apos;, &apos;Carlito&apos;\" "
-        "font-size=\"16\" fill=\"#0000ff\" xml:space=\"preserve\">Absorbance à 615 nm</text>"),
+    const QRegularExpression element(
+        QStringLiteral(
+            "<text x=\"5\" y=\"(\\d+)\" font-family=\"&apos;Calibri&apos;, &apos;Carlito&apos;\" "
+            "font-size=\"16\" fill=\"#0000ff\" xml:space=\"preserve\">Absorbance à 615 nm</text>"),
         QRegularExpression::CaseInsensitiveOption);
     auto i = element.globalMatch(corps);
     ASSERT_TRUE(i.hasNext()) << corps.toStdString();
@@ -188,10 +194,12 @@ TEST(CanevasSvg, AnyTextReadsBackAsWritten)
     };
     const Cas cas[] = {
         {QStringLiteral("a & b < c > d \"e\" 'f'"), QStringLiteral("a & b < c > d \"e\" 'f'")},
-        {QStringLiteral("ε = 1,2 L·mol⁻¹·cm⁻¹ — 日本 😀"), QStringLiteral("ε = 1,2 L·mol⁻¹·cm⁻¹ — 日本 😀")},
+        {QStringLiteral("ε = 1,2 L·mol⁻¹·cm⁻¹ — 日本 😀"),
+         QStringLiteral("ε = 1,2 L·mol⁻¹·cm⁻¹ — 日本 😀")},
         {QStringLiteral("  deux  espaces"), QStringLiteral("  deux  espaces")},
         // Characters XML cannot hold become the replacement character, not a broken file.
-        {QStringLiteral("x\u0001y") + QChar(0xD800) + QStringLiteral("z"), QStringLiteral("x\uFFFDy\uFFFDz")},
+        {QStringLiteral("x\u0001y") + QChar(0xD800) + QStringLiteral("z"),
+         QStringLiteral("x\uFFFDy\uFFFDz")},
     };
     TCanevasSvg c(QSize(200, 100), cas[0].ecrit);
     for (const Cas& k : cas)
