@@ -97,15 +97,16 @@ void TLecture::setText(const QString& texte)
 
 void MessagesAccessibles(QStatusBar* barre)
 {
-    // Qt itself announces each new message as a change of name.
+    // Qt itself announces each new message as a change of name. Called before the bar's
+    // first event, which makes and keeps its interface.
     SetRoleAccessible(barre, QAccessible::StatusBar);
 }
 
 QStatusBar* BarreIndications(QBoxLayout* fond)
 {
     auto* barre = new QStatusBar;
-    barre->setSizeGripEnabled(false);
     MessagesAccessibles(barre);
+    barre->setSizeGripEnabled(false);
     fond->addWidget(barre);
     return barre;
 }

@@ -282,8 +282,8 @@ void TSpectreMain::FormCreate()
     Progression->setTextVisible(false);
     Progression->setAccessibleName(QStringLiteral("Avancement du balayage"));
     Progression->hide();
-    statusBar()->addPermanentWidget(Progression);
     MessagesAccessibles(statusBar());
+    statusBar()->addPermanentWidget(Progression);
     if (auto* poignee = statusBar()->findChild<QSizeGrip*>())
         poignee->setAccessibleName(QStringLiteral("Poignée de redimensionnement"));
 
