@@ -134,16 +134,19 @@ QList<TDeroulant> Deroulants(QWidget& fenetre)
     return liste;
 }
 
-// Runs ouvre, which opens the drop-down in its own loop; true when it showed.
+// Runs ouvre, which opens the drop-down in its own loop; true when it showed. The look
+// is taken, and the drop-down closed, from inside that loop.
 bool Ouvre(QMenu* menu, const std::function<void()>& ouvre)
 {
     bool vu = false;
-    QTimer::singleShot(0, [&] {
+    bool fait = false;
+    QTimer::singleShot(0, menu, [&] {
         vu = Attends([&] { return menu->isVisible(); }, 2000);
         menu->close();
+        fait = true;
     });
     ouvre();
-    return Attends([&] { return !menu->isVisible(); }, 3000) && vu;
+    return Attends([&] { return fait; }) && vu;
 }
 
 QStringList Defauts(QWidget* fenetre)
