@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#ifndef Q_OS_WIN
 #include <QSvgGenerator>
+#endif
 #include <QToolButton>
 
 namespace kelvor {
@@ -32,6 +34,12 @@ bool Echec(QString* erreur, const QString& message)
 
 bool EcritSvg(const TDessin& dessin, const QString& nom, QString* erreur)
 {
+#ifdef Q_OS_WIN
+    // Qt's SVG module is not part of the Windows build.
+    Q_UNUSED(dessin);
+    return Echec(erreur, QStringLiteral("L'export SVG n'est pas disponible sous Windows : "
+                                        "choisir .png ou .pdf pour « %1 ».").arg(nom));
+#else
     QFile fichier(nom);
     if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Echec(erreur, MessageEcriture(nom));
@@ -46,6 +54,7 @@ bool EcritSvg(const TDessin& dessin, const QString& nom, QString* erreur)
     dessin(canevas, TRectangle{0, 0, TailleImageGraphe.width(), TailleImageGraphe.height()});
     canevas.Detache();
     return fichier.error() == QFileDevice::NoError || Echec(erreur, MessageEcriture(nom));
+#endif
 }
 
 bool EcritPdf(const TDessin& dessin, const QString& nom, QString* erreur)
