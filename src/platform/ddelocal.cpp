@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -64,6 +65,15 @@ TTrameDDE AnalyseTrame(const QByteArray& debut, qint64 disponibles)
     return {etComplete, fin + 1, n};
 }
 
+struct TClientDDE::TConversation
+{
+    QLocalSocket socket;
+};
+
+TClientDDE::TClientDDE() : conversation_(std::make_unique<TConversation>()) {}
+
+TClientDDE::~TClientDDE() = default;
+
 void TClientDDE::SetLink(const QString& service, const QString& topic)
 {
     CloseLink();
@@ -75,30 +85,62 @@ bool TClientDDE::OpenLink(int delaiMs)
 {
     if (Ouvert())
         return true;
-    socket_.abort();
-    socket_.connectToServer(PointDDE(service_, topic_));
-    return socket_.waitForConnected(delaiMs);
+    QLocalSocket& socket = conversation_->socket;
+    socket.abort();
+    socket.connectToServer(PointDDE(service_, topic_));
+    return socket.waitForConnected(delaiMs);
 }
 
 bool TClientDDE::ExecuteMacro(const QByteArray& macro)
 {
     if (!Ouvert() || macro.size() > MacroDDEMax)
         return false;
+    QLocalSocket& socket = conversation_->socket;
     const QByteArray trame = TrameExecute(macro);
-    if (socket_.write(trame) != trame.size())
+    if (socket.write(trame) != trame.size())
         return false;
-    socket_.flush();
-    while (socket_.bytesToWrite() > 0)
-        if (!socket_.waitForBytesWritten(1000))
+    socket.flush();
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(1000))
             return false;
     return true;
 }
 
 void TClientDDE::CloseLink()
 {
-    if (socket_.state() != QLocalSocket::UnconnectedState)
-        socket_.abort();
+    if (conversation_->socket.state() != QLocalSocket::UnconnectedState)
+        conversation_->socket.abort();
 }
+
+bool TClientDDE::Ouvert() const
+{
+    return conversation_->socket.state() == QLocalSocket::ConnectedState;
+}
+
+struct TServeurDDE::TEcoute
+{
+    QLocalServer serveur;
+
+    // Frames are taken from the socket's own buffer as soon as they are complete.
+    static void Lit(TServeurDDE* dde, QLocalSocket* socket)
+    {
+        for (;;) {
+            const TTrameDDE trame =
+                AnalyseTrame(socket->peek(EnteteDDEMax), socket->bytesAvailable());
+            if (trame.etat == etRefusee)
+                socket->abort();
+            if (trame.etat != etComplete)
+                return;
+            socket->read(trame.entete);
+            const QByteArray macro = socket->read(trame.macro);
+            // A receiver may stop the server, and with it this socket.
+            const QPointer<QLocalSocket> garde(socket);
+            emit dde->MacroRecue(LignesMacro(macro), macro);
+            if (!garde)
+                return;
+        }
+    }
+};
 
 TServeurDDE::TServeurDDE(QObject* parent) : QObject(parent) {}
 
@@ -114,58 +156,42 @@ bool TServeurDDE::Ecoute(const QString& service, const QString& topic)
         return false;
     const QString point = PointDDE(service, topic);
     QLocalServer::removeServer(point);
-    serveur_ = new QLocalServer(this);
-    serveur_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!serveur_->listen(point)) {
-        delete serveur_;
-        serveur_ = nullptr;
+    auto ecoute = std::make_unique<TEcoute>();
+    QLocalServer& serveur = ecoute->serveur;
+    serveur.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!serveur.listen(point))
         return false;
-    }
-    connect(serveur_, &QLocalServer::newConnection, this, &TServeurDDE::NouvelleConnexion);
+    connect(&serveur, &QLocalServer::newConnection, this, [this, &serveur] {
+        while (QLocalSocket* socket = serveur.nextPendingConnection()) {
+            connect(socket, &QLocalSocket::readyRead, this,
+                    [this, socket] { TEcoute::Lit(this, socket); });
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            // Bytes may have arrived before the connection was taken.
+            TEcoute::Lit(this, socket);
+        }
+    });
+    ecoute_ = std::move(ecoute);
     return true;
 }
 
 void TServeurDDE::Arrete()
 {
-    if (!serveur_)
+    if (!ecoute_)
         return;
-    serveur_->close();
-    delete serveur_;
-    serveur_ = nullptr;
+    ecoute_->serveur.close();
+    ecoute_.reset();
 }
 
 bool TServeurDDE::EnEcoute() const
 {
-    return serveur_ && serveur_->isListening();
+    return ecoute_ && ecoute_->serveur.isListening();
 }
 
-void TServeurDDE::NouvelleConnexion()
+bool KurvalisActif(const QString& service, const QString& topic)
 {
-    while (QLocalSocket* socket = serveur_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Lit(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        // Bytes may have arrived before the connection was taken.
-        Lit(socket);
-    }
-}
-
-void TServeurDDE::Lit(QLocalSocket* socket)
-{
-    // Frames are taken from the socket's own buffer as soon as they are complete.
-    for (;;) {
-        const TTrameDDE trame = AnalyseTrame(socket->peek(EnteteDDEMax), socket->bytesAvailable());
-        if (trame.etat == etRefusee)
-            socket->abort();
-        if (trame.etat != etComplete)
-            return;
-        socket->read(trame.entete);
-        const QByteArray macro = socket->read(trame.macro);
-        // A receiver may stop the server, and with it this socket.
-        const QPointer<QLocalSocket> garde(socket);
-        emit MacroRecue(LignesMacro(macro), macro);
-        if (!garde)
-            return;
-    }
+    // Nothing is left behind by asking, so a companion closed in the meantime is
+    // started again at the next send.
+    return RepondDDE(service, topic);
 }
 
 } // namespace kelvor
