@@ -1,4 +1,4 @@
-#include "platform/ddelocal.h"
+#include "platform/linux/ddelocal.h"
 
 #include "exchange/kurvalis.h"
 
