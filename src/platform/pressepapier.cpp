@@ -5,11 +5,6 @@
 
 namespace kelvor {
 
-void CopiePressePapier(const QString& texte)
-{
-    QGuiApplication::clipboard()->setText(texte);
-}
-
 QString LitPressePapier()
 {
     return QGuiApplication::clipboard()->text();
