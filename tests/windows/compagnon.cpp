@@ -87,8 +87,8 @@ HDDEDATA CALLBACK Rappel(UINT type, UINT, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA do
 {
     switch (type) {
     case XTYP_CONNECT:
-        return reinterpret_cast<HDDEDATA>(DdeCmpStringHandles(hsz1, sujet) == 0
-                                          && DdeCmpStringHandles(hsz2, service) == 0);
+        return reinterpret_cast<HDDEDATA>(DdeCmpStringHandles(hsz1, sujet) == 0 &&
+                                          DdeCmpStringHandles(hsz2, service) == 0);
     case XTYP_EXECUTE:
         Enregistre("MACRO", Donnees(donnees));
         EnregistrePressePapier();
@@ -116,8 +116,8 @@ int Sert(const char* cheminJournal)
     journal = std::fopen(cheminJournal, "wb");
     if (!journal)
         return 2;
-    if (DdeInitializeA(&instance, Rappel, APPCLASS_STANDARD | CBF_SKIP_ALLNOTIFICATIONS, 0)
-        != DMLERR_NO_ERROR)
+    if (DdeInitializeA(&instance, Rappel, APPCLASS_STANDARD | CBF_SKIP_ALLNOTIFICATIONS, 0) !=
+        DMLERR_NO_ERROR)
         return 3;
     service = DdeCreateStringHandleA(instance, NomService().c_str(), CP_WINANSI);
     sujet = DdeCreateStringHandleA(instance, "ServeurDDE", CP_WINANSI);
@@ -165,9 +165,8 @@ int Envoie(const char* nomService, const char* cheminMacro)
     if (conv) {
         DWORD resultat = 0;
         const bool pris = DdeClientTransaction(reinterpret_cast<LPBYTE>(macro.data()),
-                                               static_cast<DWORD>(macro.size() + 1), conv,
-                                               nullptr, 0, XTYP_EXECUTE, 5000, &resultat)
-                          != nullptr;
+                                               static_cast<DWORD>(macro.size() + 1), conv, nullptr,
+                                               0, XTYP_EXECUTE, 5000, &resultat) != nullptr;
         code = pris ? 0 : 5;
         DdeDisconnect(conv);
     }

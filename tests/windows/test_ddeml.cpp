@@ -33,8 +33,8 @@ namespace {
 struct TRecu
 {
     QByteArray macro;
-    QByteArray unicode;   // CF_UNICODETEXT, in UTF-8
-    QByteArray ansi;      // CF_TEXT, as a program that reads 8-bit text gets it
+    QByteArray unicode; // CF_UNICODETEXT, in UTF-8
+    QByteArray ansi;    // CF_TEXT, as a program that reads 8-bit text gets it
 };
 
 // Records "<name> <count>\n<bytes>\n" after the line "PRET".
@@ -148,8 +148,8 @@ TEST_F(DDEWindows, SpectrumGoesAsNewFileThenAsColumnWithItsBlockOnTheClipboard)
                     .match(date)
                     .hasMatch())
         << date.toStdString();
-    const QString attendu = "C:\\Kelvor\\kelvor.exe\r\nbleu de méthylène spectre " + date
-                            + "\r\nlambda\tA\r\nnm\t\r\n400\t0,123\r\n401\t1,500\r\n403\t-0,020\r\n";
+    const QString attendu = "C:\\Kelvor\\kelvor.exe\r\nbleu de méthylène spectre " + date +
+                            "\r\nlambda\tA\r\nnm\t\r\n400\t0,123\r\n401\t1,500\r\n403\t-0,020\r\n";
     EXPECT_EQ(plein, attendu);
     const QString colonne = "\r\nA2\t\r\n\t\r\nbleu de méthylène\t\r\n0,123\r\n1,500\r\n-0,020\r\n";
     EXPECT_EQ(QString::fromUtf8(recus[1].unicode), colonne);
@@ -214,8 +214,11 @@ TEST_F(DDEWindows, ServerAnswersTheCompanionsMacros)
         QByteArray macro;
         int focus;
     };
-    const Cas cas[] = {{"focus(1)", 1},    {"FOCUS\r\nGETDATA", 0}, {"CONFIG|LOAD", 0},
-                       {"GetData", 1},     {"CONFIG|SAVE", 0}};
+    const Cas cas[] = {{"focus(1)", 1},
+                       {"FOCUS\r\nGETDATA", 0},
+                       {"CONFIG|LOAD", 0},
+                       {"GetData", 1},
+                       {"CONFIG|SAVE", 0}};
     const QString fichier = dossier.filePath(QStringLiteral("macro"));
     for (const Cas& c : cas) {
         focus = 0;

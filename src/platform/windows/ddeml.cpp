@@ -33,7 +33,7 @@ HSZ Chaine(DWORD instance, const QString& texte)
 // one at once would block this thread until the server is done with the macro, and the
 // server may need this thread meanwhile: the companion reads the clipboard, and reading
 // it talks to the program that set it. They end when the execute completes, from the
-// event loop; a server that never completes is left after ten seconds.
+// event loop; a server that never completes is let go after ten seconds.
 QSet<HCONV> enFermeture;
 
 void TermineConversation(HCONV conv)
@@ -44,7 +44,8 @@ void TermineConversation(HCONV conv)
 
 void TermineDepuisBoucle(HCONV conv, int delaiMs)
 {
-    QTimer::singleShot(delaiMs, QCoreApplication::instance(), [conv] { TermineConversation(conv); });
+    QTimer::singleShot(delaiMs, QCoreApplication::instance(),
+                       [conv] { TermineConversation(conv); });
 }
 
 HDDEDATA CALLBACK RappelClient(UINT type, UINT, HCONV conv, HSZ, HSZ, HDDEDATA, ULONG_PTR,
@@ -104,8 +105,7 @@ public:
         DWORD transaction = 0;
         enCours_ = DdeClientTransaction(reinterpret_cast<LPBYTE>(texte.data()),
                                         static_cast<DWORD>(texte.size()), conv_, nullptr, 0,
-                                        XTYP_EXECUTE, TIMEOUT_ASYNC, &transaction)
-                   != nullptr;
+                                        XTYP_EXECUTE, TIMEOUT_ASYNC, &transaction) != nullptr;
         return enCours_;
     }
 
@@ -127,7 +127,7 @@ public:
 private:
     DWORD instance_ = 0;
     HCONV conv_ = nullptr;
-    bool enCours_ = false;   // an execute was issued on conv_
+    bool enCours_ = false; // an execute was issued on conv_
     QList<HCONV> fermetures_;
 };
 
@@ -185,8 +185,8 @@ struct TServeurDDE::TEcoute
     static TEcoute* ParService(HSZ service, HSZ sujet)
     {
         for (TEcoute* e : ecoutes)
-            if (DdeCmpStringHandles(e->service, service) == 0
-                && DdeCmpStringHandles(e->sujet, sujet) == 0)
+            if (DdeCmpStringHandles(e->service, service) == 0 &&
+                DdeCmpStringHandles(e->sujet, sujet) == 0)
                 return e;
         return nullptr;
     }
@@ -236,7 +236,8 @@ struct TServeurDDE::TEcoute
         if (nul >= 0)
             macro.truncate(nul);
         QMetaObject::invokeMethod(
-            dde, [d = QPointer<TServeurDDE>(dde), macro] {
+            dde,
+            [d = QPointer<TServeurDDE>(dde), macro] {
                 if (d)
                     emit d->MacroRecue(LignesMacro(macro), macro);
             },
@@ -270,8 +271,8 @@ bool TServeurDDE::Ecoute(const QString& service, const QString& topic)
         return false;
     auto e = std::make_unique<TEcoute>();
     e->dde = this;
-    const DWORD options = APPCLASS_STANDARD | CBF_FAIL_ADVISES | CBF_FAIL_REQUESTS
-                          | CBF_FAIL_POKES | CBF_SKIP_REGISTRATIONS | CBF_SKIP_UNREGISTRATIONS;
+    const DWORD options = APPCLASS_STANDARD | CBF_FAIL_ADVISES | CBF_FAIL_REQUESTS |
+                          CBF_FAIL_POKES | CBF_SKIP_REGISTRATIONS | CBF_SKIP_UNREGISTRATIONS;
     if (DdeInitializeA(&e->instance, TEcoute::Rappel, options, 0) != DMLERR_NO_ERROR) {
         e->instance = 0;
         return false;
