@@ -175,7 +175,8 @@ TEST(CanevasSvg, TextIsMeasuredAndPlacedAsOnTheImage)
     ASSERT_TRUE(i.hasNext()) << corps.toStdString();
     const int y = i.next().captured(1).toInt();
     EXPECT_GT(y, 7);
-    EXPECT_LT(y, 7 + svg.TextHeight(texte));
+    // A face without descent (a stand-in for Calibri, as under Wine) sits on the bottom.
+    EXPECT_LE(y, 7 + svg.TextHeight(texte));
     ASSERT_TRUE(i.hasNext());
     EXPECT_EQ(i.next().captured(1).toInt(), y + 33);
 }

@@ -32,4 +32,11 @@ echo "cuton COUPE" >&3
 wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$pty" /f > /dev/null
 wineserver -k 2> /dev/null || true
 wineserver -w
-KELVOR_COM1_SIMULE=1 wine "$programme" "$@"
+# The wineserver takes the pseudo-terminal as its controlling terminal: when the test
+# cuts the line it gets SIGHUP and prints its objects. Started here, it prints them to
+# nowhere.
+wineserver -p 2> /dev/null
+status=0
+KELVOR_COM1_SIMULE=1 wine "$programme" "$@" || status=$?
+wineserver -k 2> /dev/null || true
+exit $status

@@ -13,8 +13,8 @@ QString LitRegistreKurvalis(const QString& sousCle, const QString& nom)
         cle += '\\' + sousCle;
     const auto cleW = reinterpret_cast<const wchar_t*>(cle.utf16());
     const auto nomW = reinterpret_cast<const wchar_t*>(nom.utf16());
-    // A path may hold %ProgramFiles% and the like: expanded, as the shell would.
-    const DWORD types = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+    // A REG_EXPAND_SZ path (%ProgramFiles%\...) comes back expanded as REG_SZ.
+    const DWORD types = RRF_RT_REG_SZ;
     DWORD octets = 0;
     if (RegGetValueW(HKEY_CURRENT_USER, cleW, nomW, types, nullptr, nullptr, &octets) != ERROR_SUCCESS)
         return {};

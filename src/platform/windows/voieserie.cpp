@@ -1,7 +1,8 @@
 // The serial device on Windows: \\.\COMn through Win32. Reads are overlapped, each one
 // returning as soon as a byte is there (timeouts MAXDWORD, MAXDWORD, n), and watched by
 // QWinEventNotifier; the carriage return is found by TPortSerie, not by an event
-// character, which some drivers (and Wine) do not offer.
+// character, which some drivers (and Wine) do not offer. A device that goes away ends
+// the pending read with an error: the port is then lost, and no read is issued again.
 
 #include "platform/accesport.h"
 #include "platform/portserie.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QWinEventNotifier>
 
+#include <algorithm>
 #include <utility>
 
 #include <windows.h>
@@ -164,8 +166,14 @@ private:
     {
         if (h == INVALID_HANDLE_VALUE || enCours)
             return;
+        // As many bytes as are queued, at least one: Wine ends a read only when its buffer
+        // is full, whatever the timeouts say.
+        DWORD erreurs = 0;
+        COMSTAT etat{};
+        const DWORD enFile = ClearCommError(h, &erreurs, &etat) ? etat.cbInQue : 0;
+        const DWORD taille = std::clamp<DWORD>(enFile, 1, sizeof bloc);
         // Done at once or later, the result comes through the event and Collecte.
-        if (ReadFile(h, bloc, sizeof bloc, nullptr, &lecture) || GetLastError() == ERROR_IO_PENDING)
+        if (ReadFile(h, bloc, taille, nullptr, &lecture) || GetLastError() == ERROR_IO_PENDING)
             enCours = true;
         else
             SignalePerte();
