@@ -5,6 +5,11 @@
 
 namespace kelvor {
 
+void CopiePressePapier(const QString& texte)
+{
+    QGuiApplication::clipboard()->setText(texte);
+}
+
 QString LitPressePapier()
 {
     return QGuiApplication::clipboard()->text();
