@@ -4,6 +4,7 @@
 set(dossier ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 
 set(dlls)
+set(runtime)
 foreach(module Core Gui Widgets PrintSupport Network)
   list(APPEND dlls $<TARGET_FILE:Qt6::${module}>)
 endforeach()
@@ -16,7 +17,13 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   if(NOT EXISTS "${chemin}")
     message(FATAL_ERROR "MinGW runtime ${dll} not found (g++-mingw-w64-x86-64-posix)")
   endif()
-  list(APPEND dlls ${chemin})
+  list(APPEND runtime ${chemin})
+endforeach()
+# Debian's MinGW runtime keeps its symbols (libstdc++ 24 MB, 2 MB without).
+set(runtime_nu)
+foreach(dll IN LISTS runtime)
+  cmake_path(GET dll FILENAME nom)
+  list(APPEND runtime_nu COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${dossier}/${nom} ${dll})
 endforeach()
 
 # The tests run on the offscreen platform, the program on the windows one.
@@ -27,6 +34,7 @@ set(images $<TARGET_FILE:Qt6::QICOPlugin> $<TARGET_FILE:Qt6::QJpegPlugin> $<TARG
 add_custom_target(deploiement ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${dossier}/platforms ${dossier}/styles ${dossier}/imageformats
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dlls} ${dossier}
+  ${runtime_nu}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${plateformes} ${dossier}/platforms
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${styles} ${dossier}/styles
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${images} ${dossier}/imageformats
