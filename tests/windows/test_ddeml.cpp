@@ -218,7 +218,11 @@ TEST_F(DDEWindows, ServerAnswersTheCompanionsMacros)
                        {"FOCUS\r\nGETDATA", 0},
                        {"CONFIG|LOAD", 0},
                        {"GetData", 1},
-                       {"CONFIG|SAVE", 0}};
+                       {"CONFIG|SAVE", 0},
+                       // 8-bit text arrives byte for byte.
+                       {"Focus(dur\xE9"
+                        "e)",
+                        1}};
     const QString fichier = dossier.filePath(QStringLiteral("macro"));
     for (const Cas& c : cas) {
         focus = 0;
