@@ -16,7 +16,7 @@ xvfb-run -a bash -s "$setup" "$dossier" "$version" <<'ETAPES'
 set -eu
 setup=$1; dossier=$2; version=$3
 echec() { echo "ÉCHEC : $*" >&2; wineserver -k 2> /dev/null; exit 1; }
-chrono() { local debut=$(date +%s.%N); "$@"; echo "$(date +%s.%N) - $debut" | bc; }
+chrono() { local debut=$(date +%s.%N); "$@"; awk -v d="$debut" -v f="$(date +%s.%N)" 'BEGIN { printf "%.1f", f - d }'; }
 wineboot -i > /dev/null 2>&1; wineserver -w
 racine=$WINEPREFIX/drive_c
 programme="$racine/Program Files/Kelvor"
