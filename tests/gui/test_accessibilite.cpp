@@ -310,14 +310,15 @@ TEST_F(Accessibilite, BeerLambertNoteIsHeard)
     Montre(form);
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    const QString note = QStringLiteral("Pas de réponse du spectrophotomètre : mesure non enregistrée");
     QAccessibleInterface* i = QAccessible::queryAccessibleInterface(form.LabelAvis);
     ASSERT_TRUE(i);
-    EXPECT_FALSE(i->text(QAccessible::Name).contains(note));
-    // A reading the instrument does not answer, recorded with the space bar.
+    EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Avertissement"));
+    // A reading that gives no absorbance, recorded with the space bar: the note says why
+    // (here, the steps not taken yet).
     appareil.lectures.push_back(PasDeValeur());
     QTest::keyClick(form.Oscillo, Qt::Key_Space);
-    ASSERT_EQ(form.LabelAvis->text(), note);
+    const QString note = form.LabelAvis->text();
+    ASSERT_TRUE(note.contains(QStringLiteral("non enregistrée"))) << note.toStdString();
     EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Avertissement : ") + note);
     EXPECT_EQ(form.LabelAvis->accessibleName(), i->text(QAccessible::Name))
         << "the widget's own name, whose changes Qt announces";
