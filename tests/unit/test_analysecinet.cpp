@@ -84,14 +84,10 @@ TEST_P(Lois, NoisyRunOfKnownOrderGivesItsConstantWithin2PercentAndNamesTheOrder)
     if (c.libre && c.ordre != oc0) {
         EXPECT_NEAR(f.AInf, c.aInf, 0.02);
     }
-    if (c.ordre == oc0 && c.libre) {
-        // A straight line is the limit of the curved laws with a far end value: the
-        // residuals may fail to pick it, never pick another alone.
-        EXPECT_TRUE(an.probables.contains(oc0));
-    } else {
-        EXPECT_EQ(an.probables, QList<TOrdreCinet>{c.ordre});
-        EXPECT_EQ(TexteVerdict(an), QStringLiteral("ordre %1 le plus probable").arg(int(c.ordre)));
-    }
+    // With A∞ fitted a straight line is also the limit of the curved laws with a far end
+    // value; those do not compete with it.
+    EXPECT_EQ(an.probables, QList<TOrdreCinet>{c.ordre});
+    EXPECT_EQ(TexteVerdict(an), QStringLiteral("ordre %1 le plus probable").arg(int(c.ordre)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
