@@ -37,9 +37,9 @@ bool SansChiffre(const QString& s)
 // v rounded to `decimales` places (negative: tens, hundreds...), no sign on a zero.
 QString Fixe(double v, int decimales)
 {
-    char tampon[400];
+    char tampon[720];
     if (decimales >= 0) {
-        std::snprintf(tampon, sizeof tampon, "%.*f", std::min(decimales, 40), v);
+        std::snprintf(tampon, sizeof tampon, "%.*f", std::min(decimales, 340), v);
     } else {
         const double pas = std::pow(10.0, -decimales);
         std::snprintf(tampon, sizeof tampon, "%.0f", std::nearbyint(v / pas) * pas);

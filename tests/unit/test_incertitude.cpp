@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using namespace kelvor;
 
@@ -61,18 +62,20 @@ TEST_F(Incertitude, FilesKeepPlainNumbers)
     const struct
     {
         double x, u;
-        const char *valeur, *incertitude;
+        std::string valeur;
+        const char* incertitude;
     } cas[] = {
         {2.8e-5, 1.2e-6, "0,0000280", "0,0000012"},
         {3.456e7, 2.1e5, "34560000", "210000"},
         {0.0176190476, Nan, "0,017619", ""},
         {1234567.8, Nan, "1234570", ""},
+        {1.5e-300, Nan, "0," + std::string(299, '0') + "15", ""},
         {0.05, 0, "0,05", "0"},
         {Nan, 1, "", ""},
     };
     for (const auto& c : cas) {
         const TValeurArrondie r = ArrondiIncertitude(c.x, c.u);
-        EXPECT_EQ(r.valeur, c.valeur) << c.x;
+        EXPECT_EQ(r.valeur.toStdString(), c.valeur) << c.x;
         EXPECT_EQ(r.incertitude, c.incertitude) << c.x;
     }
 }
