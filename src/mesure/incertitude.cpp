@@ -14,6 +14,9 @@ namespace {
 
 // Significant digits, at most, of a value without uncertainty.
 constexpr int ChiffresMaxi = 6;
+// An uncertainty below this fraction of its value is the arithmetic's own rounding on
+// exact data, not a measurement's: it is written as 0.
+constexpr double RelatifExact = 1e-9;
 // Below and above these magnitudes the screen writes a power of ten.
 constexpr double PetitEcran = 1e-3;
 constexpr double GrandEcran = 1e6;
@@ -98,7 +101,7 @@ TValeurArrondie ArrondiIncertitude(double x, double u)
         return {};
     if (!std::isfinite(u) || u < 0)
         return {Court(x, ChiffresMaxi), {}};
-    if (u == 0)
+    if (u <= RelatifExact * std::fabs(x))
         return {Court(x, ChiffresMaxi), QStringLiteral("0")};
     const int e = Exposant(u);
     const bool deuxChiffres = u / std::pow(10.0, e) < 3;

@@ -2,7 +2,8 @@
 // The one way a result and its standard uncertainty are written, in every window and
 // every export: the uncertainty keeps two significant digits when its first one is 1 or
 // 2, one otherwise, and the value is rounded to the same decimal place. A value without
-// uncertainty (or an exact one, u = 0) keeps the digits it has, 6 significant at most.
+// uncertainty, or an exact one (u = 0, or below a billionth of the value: the rounding of
+// the computation) keeps the digits it has, 6 significant at most.
 // A rounded zero carries no sign. On screen very small or large magnitudes are written
 // with a power of ten ("2,8·10⁻⁶"); files keep plain numbers a spreadsheet reads.
 // The locale's decimal separator throughout.

@@ -158,6 +158,10 @@ TEST(AnalyseCinet, ShortestRunIsFittedExactly)
     EXPECT_NEAR(an.Ajustement(oc1).AInf, 0.2, 1e-7);
     EXPECT_EQ(an.Ajustement(oc1).ddl, 2);
     EXPECT_EQ(an.probables.first(), oc1);
+    // Exact data: no digits of rounding noise on screen.
+    const LocaleFixe fr(Francais);
+    EXPECT_TRUE(LignesAnalyseCinet(an)[2].startsWith(QStringLiteral("Ordre 1 : k = 0,05 ± 0 s⁻¹ ; t½ = 13,8629 ± 0 s")))
+        << LignesAnalyseCinet(an)[2].toStdString();
 }
 
 TEST(AnalyseCinet, ShortNoisyRunStillFindsTheConstant)

@@ -45,6 +45,8 @@ TEST_F(Incertitude, ScreenText)
         // Exact data: the digits the value has, and ± 0.
         {0.05, 0, "0,05 ± 0"},
         {0.05000000000000001, 0, "0,05 ± 0"},
+        {0.050000000000000017, 3.6e-18, "0,05 ± 0"},   // a fit of exact data
+        {13.8629436111989008, 1.0e-15, "13,8629 ± 0"},
         {-0.0, 0, "0 ± 0"},
         // No uncertainty: the value alone, 6 significant digits at most.
         {0.0176190476, Nan, "0,017619"},
