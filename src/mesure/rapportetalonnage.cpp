@@ -1,6 +1,7 @@
 #include "mesure/rapportetalonnage.h"
 
 #include "exchange/csv.h"
+#include "mesure/incertitude.h"
 
 #include <cmath>
 
@@ -41,7 +42,8 @@ QByteArray RapportCsv(const TEtalonnage& e)
                   e.valide ? NombreCsv(e.ordonnee) : QString()});
         l.Ajoute({QStringLiteral("u(ordonnée)"), NombreCsv(e.uOrdonnee)});
     }
-    l.Ajoute({QStringLiteral("R²"), NombreCsv(e.r2)});
+    l.Ajoute({e.ajustement == ajAffine ? QStringLiteral("R²") : QStringLiteral("R² (origine)"),
+              NombreCsv(e.r2)});
     l.Ajoute({QStringLiteral("n"), QString::number(e.n)});
     l.Ajoute({QStringLiteral("s"), NombreCsv(e.s)});
 
@@ -50,7 +52,7 @@ QByteArray RapportCsv(const TEtalonnage& e)
     l.Ajoute({AvecUnite(sym, unite), QStringLiteral("A"), QStringLiteral("Pris en compte")});
     for (std::size_t i = 0; i < e.conc.size(); ++i)
         l.Ajoute({NombreCsv(e.conc[i]), NombreCsv(e.abs[i]),
-                  EtalonQualifie(e.conc[i], e.abs[i]) ? QStringLiteral("oui")
+                  EtalonQualifie(e.conc[i], e.abs[i], e.ajustement) ? QStringLiteral("oui")
                                                       : QStringLiteral("non")});
 
     l.Ajoute({});
@@ -58,10 +60,7 @@ QByteArray RapportCsv(const TEtalonnage& e)
     l.Ajoute({QStringLiteral("A"), AvecUnite(sym, unite),
               AvecUnite(QStringLiteral("u(") + sym + QLatin1Char(')'), unite)});
     for (std::size_t j = 0; j < e.absInconnus.size(); ++j) {
-        const double u = e.uInconnus[j];
-        // Rounded to its uncertainty when known; full precision otherwise.
-        const TValeurArrondie r = std::isnan(u) ? TValeurArrondie{NombreCsv(e.concInconnus[j]), {}}
-                                                : ArrondiIncertitude(e.concInconnus[j], u);
+        const TValeurArrondie r = ArrondiIncertitude(e.concInconnus[j], e.uInconnus[j]);
         l.Ajoute({NombreCsv(e.absInconnus[j]), r.valeur, r.incertitude});
     }
 
