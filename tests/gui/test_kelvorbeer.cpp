@@ -782,6 +782,7 @@ protected:
         if (!sim.Demarre(&erreur))
             GTEST_SKIP() << "no pseudo-terminal: " << erreur.toStdString();
         sim.physique.bruit = false;
+        sim.physique.colorant = ChercheColorant("permanganate");   // a band at the window's 500 nm
         CacheLesPorts();
         MontrePort(3, sim.Peripherique());
         Spectro().ComNumberS = 3;
