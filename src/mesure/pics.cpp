@@ -81,9 +81,9 @@ TPics CherchePics(const Vecteur& y, qint32 debut, qint32 fin)
 QString TexteLambdaMax(const TPics& p)
 {
     if (p.Vide())
-        return QStringLiteral("λmax : aucun pic");
+        return QStringLiteral("Pic principal : aucun");
     const TPic& m = p.LambdaMax();
-    return QStringLiteral("λmax = %1 nm   A = %2").arg(m.lambda).arg(AbsSpectre(m.A));
+    return QStringLiteral("Pic principal : %1 nm   A = %2").arg(m.lambda).arg(AbsSpectre(m.A));
 }
 
 } // namespace kelvor

@@ -71,6 +71,7 @@ TPanneauSpectre::TPanneauSpectre(Tgraphe& graphe, QWidget* parent) : QWidget(par
     LambdaMaxLabel = new QLabel(this);
     LambdaMaxLabel->setAccessibleName(QStringLiteral("λmax"));
     LambdaMaxLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LambdaMaxLabel->setWordWrap(true);
     QFont gras = LambdaMaxLabel->font();
     gras.setBold(true);
     gras.setPointSize(gras.pointSize() + 2);

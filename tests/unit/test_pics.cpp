@@ -99,11 +99,11 @@ TEST(Pics, ReadoutShowsLambdaMaxWithTheLocaleSeparator)
     const TPics p = CherchePics(y, 400, 700);
     {
         LocaleFixe l(QLocale::French, QLocale::France);
-        EXPECT_EQ(TexteLambdaMax(p), QStringLiteral("λmax = 522 nm   A = 0,942"));
+        EXPECT_EQ(TexteLambdaMax(p), QStringLiteral("Pic principal : 522 nm   A = 0,942"));
     }
     {
         LocaleFixe l(QLocale::English, QLocale::UnitedStates);
-        EXPECT_EQ(TexteLambdaMax(p), QStringLiteral("λmax = 522 nm   A = 0.942"));
+        EXPECT_EQ(TexteLambdaMax(p), QStringLiteral("Pic principal : 522 nm   A = 0.942"));
     }
-    EXPECT_EQ(TexteLambdaMax(CherchePics(y, 600, 700)), QStringLiteral("λmax : aucun pic"));
+    EXPECT_EQ(TexteLambdaMax(CherchePics(y, 600, 700)), QStringLiteral("Pic principal : aucun"));
 }
