@@ -871,6 +871,7 @@ void TCinetiqueForm::PrepareLineaire()
         x2 = x1 + 1;
     g.mondeX.nom = QStringLiteral("t");
     g.mondeX.unite = QStringLiteral("s");
+    g.mondeX.dureesPermises = false;    // the slope of the line is per second
     g.mondeX.signif = QStringLiteral("temps");
     g.mondeY.nom = serie_.nomY;
     g.mondeY.unite.clear();

@@ -101,6 +101,7 @@ struct CasDuree
     double mini, maxi;
     bool isDate;
     double deltaAxe, arrondi;
+    bool dureesPermises = true;
 };
 
 class SetDeltaDateTimeTest : public ::testing::TestWithParam<CasDuree>
@@ -114,6 +115,7 @@ TEST_P(SetDeltaDateTimeTest, GraduatesDurations)
     m.mini = c.mini;
     m.maxi = c.maxi;
     m.grandAxe = true;
+    m.dureesPermises = c.dureesPermises;
     m.setDelta();
     const double pointNumerique = m.pointDebut;
     m.setDeltaDateTime();
@@ -138,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasDuree{"TwoHours", "s", 0, 7200, true, 1800, 60},
                       CasDuree{"NoUnit", "", 0, 7200, false, 1000, 0},
                       CasDuree{"OtherUnit", "min", 0, 7200, false, 1000, 0},
-                      CasDuree{"UnitIsCaseSensitive", "S", 0, 7200, false, 1000, 0}),
+                      CasDuree{"UnitIsCaseSensitive", "S", 0, 7200, false, 1000, 0},
+                      CasDuree{"SecondsKeptAsNumbers", "s", 0, 600, false, 100, 0, false}),
     [](const ::testing::TestParamInfo<CasDuree>& i) { return std::string(i.param.nom); });
 
 // ------------------------------------------------------------------------------ FormatAxe
