@@ -194,7 +194,7 @@ TEST_F(BeerFormTest, SpaceRecordsExceptBetweenAWavelengthChangeAndMajOrActivatio
     QApplication::sendEvent(f.Oscillo, &repetee);
     EXPECT_EQ(f.Serie.NbrePoints, 2);
     EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 0), "1");
-    EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 1), "0,5");
+    EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 1), "0,500");
     EXPECT_EQ(f.BeerMesureGrid->currentRow(), 3);
     EXPECT_EQ(f.Graphe.mondeX.maxi, 32);
 
@@ -278,7 +278,7 @@ TEST_F(BeerFormTest, NegativeReadingLeavesTheSeriesWhenReadAndTheNextPointsRenum
 
     Mesure(0.4);
     EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 0), "1");
-    EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 1), "0,4");
+    EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 1), "0,400");
 }
 
 // The unknowns grid shows only unknowns that exist.
@@ -349,10 +349,16 @@ TEST_F(BeerFormTest, CalibrationLineIsClippedAtTheTopAndUnknownsAreRedSquares)
     ASSERT_EQ(f.Serie.NbreCalc, 1);
     EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 0), "0,02");
     EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 1), "0,900") << "as the instrument writes it";
+    QStringList entetes;
+    for (int c = 0; c < f.beerCalcGrid->columnCount(); ++c)
+        entetes << f.beerCalcGrid->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(entetes, QStringList({"c (mol/L)", "A", "c ± u"}));
+    EXPECT_TRUE(f.beerCalcGrid->horizontalHeader()->isVisible());
     EXPECT_TRUE(Couleur(Pixel(0.02, 0.9), clRed));
     f.OscilloPaint();
     EXPECT_TRUE(Couleur(Pixel(0.02, 0.9), clRed)) << "drawn again by every redraw";
-    EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 1), "0,9");
+    EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 1), "0,900") << "the same three decimals after a redraw";
+    EXPECT_EQ(Cellule(f.BeerMesureGrid, 2, 1).size(), 5) << "and in the measurement grid";
 
     f.UndoBtn->click();
     EXPECT_EQ(f.Serie.NbreCalc, 0);
