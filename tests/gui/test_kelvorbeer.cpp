@@ -751,12 +751,16 @@ TEST_F(BeerFormTest, SpreadsheetReportFromTheSaveMenu)
     QFile fichier(dossier.filePath("etalonnage.csv"));
     ASSERT_TRUE(fichier.open(QIODevice::ReadOnly)) << "\".csv\" added to a bare name";
     const QByteArray octets = fichier.readAll();
-    EXPECT_TRUE(octets.startsWith("\xEF\xBB\xBF\xC3\x89talonnage Beer-Lambert\r\n"));
+    // Headed by the wavelength of the MàJ and the day it was written.
+    const QByteArray titre = "\xEF\xBB\xBF\xC3\x89talonnage Beer-Lambert \xC3\xA0 500 nm;"
+                             + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toUtf8() + ' ';
+    EXPECT_TRUE(octets.startsWith(titre)) << octets.left(80).toStdString();
     for (const char* ligne : {"\r\nAjustement;Rapport des sommes (\xCE\xA3" "A/\xCE\xA3" "c)\r\n",
-                              "\r\nR\xC2\xB2;0,99959",
-                              "\r\n0,04;0,49;oui\r\n", "\r\n0,3;0,0244;0,0003\r\n"})
+                              "\r\nR\xC2\xB2;0,999595\r\n",
+                              "\r\n0,04;0,490;oui\r\n", "\r\n0,300;0,0244;0,0003\r\n"})
         EXPECT_TRUE(octets.contains(ligne)) << ligne;
-    EXPECT_EQ(octets, RapportCsv(f.Serie.Etalonnage()));
+    const QByteArray calcule = RapportCsv(f.Serie.Etalonnage(), 500, QDateTime::currentDateTime());
+    EXPECT_EQ(octets.mid(octets.indexOf("\r\n")), calcule.mid(calcule.indexOf("\r\n")));
     EXPECT_TRUE(f.KurvalisM->isChecked()) << "the destination of \"Sauver\" stays";
     EXPECT_EQ(dialogues.questions.size(), 2) << "mode dialog and save dialog only";
 
