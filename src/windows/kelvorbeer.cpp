@@ -2,6 +2,7 @@
 
 #include "exchange/textes.h"
 #include "instrument/inifile.h"
+#include "mesure/titres.h"
 #include "windows/aide.h"
 #include "windows/boiteaoutils.h"
 #include "windows/exportgraphe.h"
@@ -293,11 +294,13 @@ void TBeerForm::DessineGraphe(TCanevas& canevas, const TRectangle& rect, Tgraphe
 
 TDessin TBeerForm::Dessin()
 {
-    return [this](TCanevas& canevas, const TRectangle& rect) {
-        CopieVersGraphe();
-        Tgraphe g = Graphe;     // the screen's graph keeps its layout
-        DessineGraphe(canevas, rect, g);
-    };
+    return AvecTitre(
+        [this](TCanevas& canevas, const TRectangle& rect) {
+            CopieVersGraphe();
+            Tgraphe g = Graphe;     // the screen's graph keeps its layout
+            DessineGraphe(canevas, rect, g);
+        },
+        [this] { return TitreBeer(Serie, QDateTime::currentDateTime()); });
 }
 
 void TBeerForm::OscilloPaint()

@@ -7,6 +7,7 @@
 #include "instrument/cfgspect.h"
 #include "mesure/csvspectres.h"
 #include "mesure/pointsspectre.h"
+#include "mesure/titres.h"
 #include "mesure/tracespectres.h"
 #include "util/chromato.h"
 #include "util/dialogues.h"
@@ -337,12 +338,14 @@ void TPanneauSpectre::TraceSurGraphe(TCanevas& canevas, Tgraphe& g) const
 
 TDessin TPanneauSpectre::Dessin() const
 {
-    return [this](TCanevas& canevas, const TRectangle& rect) {
-        // A copy takes the surface's layout; the screen keeps its own.
-        Tgraphe g = graphe_;
-        g.Draw({canevas, rect});
-        TraceSurGraphe(canevas, g);
-    };
+    return AvecTitre(
+        [this](TCanevas& canevas, const TRectangle& rect) {
+            // A copy takes the surface's layout; the screen keeps its own.
+            Tgraphe g = graphe_;
+            g.Draw({canevas, rect});
+            TraceSurGraphe(canevas, g);
+        },
+        [this] { return TitreSpectres(superposition_, QDateTime::currentDateTime()); });
 }
 
 void TPanneauSpectre::ImprimeClick()

@@ -10,6 +10,7 @@
 #include "instrument/liaison.h"
 #include "integration/banc.h"
 #include "mesure/rapportetalonnage.h"
+#include "mesure/titres.h"
 #include "platform/portserie.h"
 #include "platform/pressepapier.h"
 #include "support/controlescoupes.h"
@@ -398,9 +399,17 @@ TEST_F(BeerFormTest, PrintAndImagesShowTheCalibrationLineAndTheUnknowns)
     dialogues.Repond(true);     // "Impression ?"
     f.PrintBtn0->click();
     SetImprimante(nullptr);
+    // The page says what it shows, and the graph takes the rest of it.
+    const QStringList titre = TitreBeer(f.Serie, QDateTime::currentDateTime());
+    ASSERT_EQ(titre.size(), 2);
+    EXPECT_TRUE(titre[0].startsWith("Loi de Beer-Lambert à 500 nm — ")) << titre[0].toStdString();
+    EXPECT_TRUE(titre[1].startsWith(f.Serie.Etalonnage().Equation() + "   R² = ")) << titre[1].toStdString();
+    const QStringList ecrits = imprimante.page.Textes();
+    EXPECT_TRUE(ecrits.contains(titre[1]));
+    EXPECT_TRUE(ecrits.first().startsWith("Loi de Beer-Lambert à 500 nm — "));
     Tgraphe mis = f.Graphe;
     TCanevasEnregistreur miseEnPage;
-    mis.Draw({miseEnPage, imprimante.page.clip});
+    mis.Draw({miseEnPage, EcritTitre(miseEnPage, imprimante.page.clip, titre)});
     qint32 x0, y0, x1, y1, xi, yi;
     mis.WindowXY(xd, yd, x0, y0);
     mis.WindowXY(xf, yf, x1, y1);
@@ -427,7 +436,7 @@ TEST_F(BeerFormTest, PrintAndImagesShowTheCalibrationLineAndTheUnknowns)
     TCanevasQt canevas;
     ASSERT_TRUE(canevas.Attache(&fond));
     mis = f.Graphe;
-    mis.Draw({canevas, TRectangle{0, 0, 1600, 900}});
+    mis.Draw({canevas, EcritTitre(canevas, TRectangle{0, 0, 1600, 900}, titre)});
     canevas.Detache();
     const auto proche = [&](double x, double y, QRgb couleur) {
         qint32 px, py;
