@@ -589,6 +589,23 @@ TEST(CanevasQt, RasterRulesOnAnImage)
     }
 }
 
+// A 2-pixel curve on a 300 dpi page is as thick on paper as on a screen, about 0.5 mm.
+TEST(CanevasQt, PenWidthKeepsItsSizeOnAFinerSurface)
+{
+    for (const int ppp : {96, 300}) {
+        QImage im = Blanche(60, 60);
+        im.setDotsPerMeterX(qRound(ppp / 0.0254));
+        im.setDotsPerMeterY(qRound(ppp / 0.0254));
+        {
+            TCanevasQt c(&im);
+            c.Pen.Width = 2;
+            c.MoveTo(5, 30);
+            c.LineTo(50, 30);
+        }
+        EXPECT_EQ(Encre(im).height(), ppp == 96 ? 2 : 6) << ppp;
+    }
+}
+
 TEST(CanevasQt, TextIsPlacedByItsTopLeftCornerOnATransparentBackground)
 {
     const QRgb vert = qRgb(0, 255, 0);
