@@ -3,7 +3,7 @@
 
 #include "commun.h"
 #include "exchange/kurvalis.h"
-#include "platform/ddelocal.h"
+#include "platform/linux/ddelocal.h"
 
 using namespace kelvor;
 

@@ -1,6 +1,7 @@
 #include "graph/imprimante.h"
 
 #include "util/dialogues.h"
+#include "util/nomfichier.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -42,7 +43,7 @@ TCanevas* TImprimantePdf::Commence(QString& erreur)
                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
     page_ = std::make_unique<TCanevasQt>();
     if (!page_->Attache(pdf_.get())) {
-        erreur = QStringLiteral("Impossible d'écrire le fichier « %1 ».").arg(chemin_);
+        erreur = MessageEcriture(chemin_);
         page_.reset();
         pdf_.reset();
         return nullptr;

@@ -1,5 +1,7 @@
 #include "mesure/analysecinet.h"
 
+#include "mesure/incertitude.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -59,6 +61,7 @@ struct TDroite
 {
     bool valide = false;
     double b0 = 0, b1 = 0, ub1 = 0, sce = 0, s = 0;
+    double ub0 = 0, cov01 = 0;  // u(b0) and the covariance of b0 and b1
     qint32 ddl = 0;
 };
 
@@ -91,6 +94,8 @@ TDroite Droite(const TPoints& p)
     d.ddl = qint32(n) - 2;
     d.s = d.ddl > 0 ? std::sqrt(d.sce / d.ddl) : Nan;
     d.ub1 = d.s / std::sqrt(stt);
+    d.ub0 = d.s * std::sqrt(1.0 / double(n) + mt * mt / stt);
+    d.cov01 = -mt * d.s * d.s / stt;
     d.valide = true;
     return d;
 }
@@ -131,7 +136,8 @@ struct TModeleNonLineaire
     // Residual sum of squares; infinite where the form has no value (1 + cτ ≤ 0).
     double Sce(const TParam& p) const
     {
-        if (!(p[1] >= cMini))
+        // The scan's exp(ln cMini) may fall an ulp below the bound.
+        if (!(p[1] >= cMini * (1 - 1e-12)))
             return Infini;
         double sce = 0, dg, g;
         for (std::size_t i = 0; i < pts.n(); ++i) {
@@ -236,28 +242,29 @@ double SceProjetee(const TModeleNonLineaire& mod, double c, TParam& p)
     return std::max(0.0, saa - p[0] * sga);
 }
 
-// Starting values: a logarithmic scan of c·(time span) from 0.02 to 100, then a
-// golden-section search of ln c around the best step. With D and A∞ solved for each c
-// this is the least-squares optimum itself; a curve with no curvature over the span
-// ends on the lower bound instead of drifting towards c → 0, A∞ → ∞.
+// Starting values: a logarithmic scan of c over the whole search domain, from the lower
+// bound cMini (a curve with no curvature over the span, A∞ hundreds of spans away) to
+// 100 decays per span, then a golden-section search of ln c around the best step. With D
+// and A∞ solved for each c this is the least-squares optimum itself, also for a run that
+// covers a small part of its decay, or none (the optimum then sits on the bound).
 TParam Depart(const TModeleNonLineaire& mod)
 {
-    constexpr int pas = 40;
-    const double cBas = 0.02 / Etendue(mod.pts.tau);
-    const double raison = std::log(5000.0) / (pas - 1);
+    constexpr int pas = 80;
+    const double uBas = std::log(mod.cMini);
+    const double raison = (std::log(100.0 / Etendue(mod.pts.tau)) - uBas) / (pas - 1);
     TParam p{};
     int meilleur = 0;
     double sceMini = Infini;
     for (int j = 0; j < pas; ++j) {
-        const double sce = SceProjetee(mod, cBas * std::exp(raison * j), p);
+        const double sce = SceProjetee(mod, std::exp(uBas + raison * j), p);
         if (sce < sceMini) {
             sceMini = sce;
             meilleur = j;
         }
     }
     const auto sceLn = [&](double u) { return SceProjetee(mod, std::exp(u), p); };
-    double a = std::max(std::log(mod.cMini), std::log(cBas) + raison * (meilleur - 1));
-    double b = std::log(cBas) + raison * (meilleur + 1);
+    double a = uBas + raison * std::max(0, meilleur - 1);
+    double b = uBas + raison * std::min(pas - 1, meilleur + 1);
     const double r = (std::sqrt(5.0) - 1) / 2;
     double u1 = b - r * (b - a), u2 = a + r * (b - a);
     double s1 = sceLn(u1), s2 = sceLn(u2);
@@ -276,7 +283,9 @@ TParam Depart(const TModeleNonLineaire& mod)
             s2 = sceLn(u2);
         }
     }
-    SceProjetee(mod, std::exp((a + b) / 2), p);
+    // The bound itself when the scan found nothing lower inside.
+    const double u = meilleur == 0 && sceLn(uBas) <= std::min(s1, s2) ? uBas : (a + b) / 2;
+    SceProjetee(mod, std::exp(u), p);
     return p;
 }
 
@@ -344,7 +353,7 @@ double DemiVieValide(double x)
     return std::isfinite(x) && x > 0 ? x : Nan;
 }
 
-TAjustementCinet AjusteOrdre0(const TPoints& pts, double sct)
+TAjustementCinet AjusteOrdre0(const TPoints& pts, double sct, bool libre)
 {
     TAjustementCinet f;
     f.ordre = oc0;
@@ -355,6 +364,18 @@ TAjustementCinet AjusteOrdre0(const TPoints& pts, double sct)
     f.A0 = d.b0;
     f.k = -d.b1;
     f.uk = d.ub1;
+    if (libre) {
+        // A straight line has no end value of its own.
+        f.AInf = Nan;
+        f.demiVie = Nan;
+        f.uDemiVie = Nan;
+    } else {
+        // t½ = A0/(2k) = −b0/(2·b1), its variance from that of (b0, b1).
+        f.demiVie = DemiVieValide(f.A0 / (2 * f.k));
+        const double g0 = -1 / (2 * d.b1), g1 = d.b0 / (2 * d.b1 * d.b1);
+        f.uDemiVie = std::sqrt(std::max(0.0, g0 * g0 * d.ub0 * d.ub0 + 2 * g0 * g1 * d.cov01
+                                                 + g1 * g1 * d.ub1 * d.ub1));
+    }
     Qualite(f, d.sce, sct, qint64(pts.n()), 2);
     f.valide = true;
     return f;
@@ -367,6 +388,12 @@ TAjustementCinet AjusteCourbe(TOrdreCinet ordre, const TPoints& pts, double sct,
     f.t0 = pts.t0;
     const TModeleNonLineaire mod{ordre, pts, libre ? 3 : 2, 0.002 / Etendue(pts.tau), {}};
     TParam p = Depart(mod);
+    // The optimum on the bound: the points bend the other way, or not at all, and the
+    // law only approaches them as a straight line with A∞ sent to infinity.
+    if (p[1] <= mod.cMini * (1 + 1e-6)) {
+        f.raison = QStringLiteral("les points ne s'incurvent pas comme cette loi");
+        return f;
+    }
     TMatrice cov{};
     double sce = 0;
     if (!Marquardt(mod, p, cov, sce))
@@ -378,6 +405,7 @@ TAjustementCinet AjusteCourbe(TOrdreCinet ordre, const TPoints& pts, double sct,
         f.k = c;
         f.uk = std::sqrt(cov[1][1]);
         f.demiVie = DemiVieValide(std::log(2.0) / c);
+        f.uDemiVie = std::log(2.0) * f.uk / (c * c);
     } else {
         // k′ = c/|D|: its variance follows from the covariance of D and c.
         const double absD = std::abs(d);
@@ -385,19 +413,38 @@ TAjustementCinet AjusteCourbe(TOrdreCinet ordre, const TPoints& pts, double sct,
         const double gD = -c * (d < 0 ? -1.0 : 1.0) / (d * d), gc = 1.0 / absD;
         f.uk = std::sqrt(std::max(0.0, gD * gD * cov[0][0] + 2 * gD * gc * cov[0][1]
                                            + gc * gc * cov[1][1]));
+        // t½ = 1/c: c is the fit's own parameter, u(c) its covariance.
         f.demiVie = DemiVieValide(1.0 / c);
+        f.uDemiVie = std::sqrt(std::max(0.0, cov[1][1])) / (c * c);
     }
     Qualite(f, sce, sct, qint64(pts.n()), mod.m);
     f.valide = std::isfinite(f.k) && std::isfinite(f.uk) && std::isfinite(f.s);
     return f;
 }
 
-QList<TOrdreCinet> Probables(const std::array<TAjustementCinet, NbreOrdresCinet>& f)
+// A curved fit with A∞ fitted that puts A∞ farther beyond the data than their span.
+bool LigneDeguisee(const TAjustementCinet& f, bool libre, double aMin, double aMax)
+{
+    if (!libre || f.ordre == oc0 || !f.valide)
+        return false;
+    const double etendue = aMax - aMin;
+    const double ecart = f.AInf < aMin ? aMin - f.AInf : f.AInf > aMax ? f.AInf - aMax : 0.0;
+    return ecart > EcartAInfDeguise * etendue;
+}
+
+QList<TOrdreCinet> Probables(const std::array<TAjustementCinet, NbreOrdresCinet>& f, bool libre,
+                             double aMin, double aMax)
 {
     QList<TOrdreCinet> ordres;
     for (const TAjustementCinet& a : f)
         if (a.valide)
             ordres.append(a.ordre);
+    // A curve that only imitates a straight line tells nothing the line does not.
+    const TAjustementCinet& ligne = f[oc0];
+    ordres.removeIf([&](TOrdreCinet o) {
+        return ligne.valide && LigneDeguisee(f[o], libre, aMin, aMax)
+               && ligne.s * ligne.s <= RapportIndecision * f[o].s * f[o].s;
+    });
     std::stable_sort(ordres.begin(), ordres.end(),
                      [&](TOrdreCinet x, TOrdreCinet y) { return f[x].s < f[y].s; });
     if (ordres.isEmpty())
@@ -410,16 +457,6 @@ QList<TOrdreCinet> Probables(const std::array<TAjustementCinet, NbreOrdresCinet>
 QString Fixe(double v, int decimales)
 {
     return QString::number(v, 'f', std::clamp(decimales, 0, 15)).replace('.', SeparateurDecimal());
-}
-
-// p significant digits in fixed notation.
-QString Chiffres(double v, int p)
-{
-    if (!std::isfinite(v))
-        return QStringLiteral("indéfini");
-    if (v == 0)
-        return QStringLiteral("0");
-    return Fixe(v, p - 1 - int(std::floor(std::log10(std::abs(v)))));
 }
 
 QString TexteOrdres(QList<TOrdreCinet> ordres)
@@ -438,14 +475,16 @@ QString LigneAjustement(const TAjustementCinet& f, bool libre)
 {
     QString ligne = QStringLiteral("Ordre %1 : ").arg(int(f.ordre));
     if (!f.valide)
-        return ligne + QStringLiteral("ajustement impossible");
-    ligne += QStringLiteral("k = ") + TexteIncertitude(f.k, f.uk) + ' ' + f.Unite();
+        return ligne + QStringLiteral("ajustement impossible")
+               + (f.raison.isEmpty() ? QString() : QStringLiteral(" : ") + f.raison);
+    ligne += QStringLiteral("k = ") + TexteValeurIncertitude(f.k, f.uk) + ' ' + f.Unite();
     ligne += QStringLiteral(" ; t½ = ")
-             + (std::isnan(f.demiVie) ? QStringLiteral("indéfini") : Chiffres(f.demiVie, 3) + " s");
+             + (std::isnan(f.demiVie) ? QStringLiteral("indéfini")
+                                      : TexteValeurIncertitude(f.demiVie, f.uDemiVie) + " s");
     ligne += QStringLiteral(" ; R² = ") + Fixe(f.R2, 5);
-    ligne += QStringLiteral(" ; s = ") + Chiffres(f.s, 3);
+    ligne += QStringLiteral(" ; s = ") + TexteNombre(f.s, 3);
     if (libre && f.ordre != oc0)
-        ligne += QStringLiteral(" ; A∞ = ") + Chiffres(f.AInf, 3);
+        ligne += QStringLiteral(" ; A∞ = ") + TexteNombre(f.AInf, 3);
     return ligne;
 }
 
@@ -523,12 +562,9 @@ TAnalyseCinet AnalyseCinetique(std::span<const double> t, std::span<const double
     }
     r.ajustements[oc1] = AjusteCourbe(oc1, pts, sct, options.AInfLibre);
     r.ajustements[oc2] = AjusteCourbe(oc2, pts, sct, options.AInfLibre);
-    r.ajustements[oc0] = AjusteOrdre0(pts, sct);
-    // A straight line has no end value: its half-life runs to the one the exponential finds.
-    TAjustementCinet& f0 = r.ajustements[oc0];
-    f0.AInf = !options.AInfLibre ? 0.0 : r.ajustements[oc1].valide ? r.ajustements[oc1].AInf : Nan;
-    f0.demiVie = DemiVieValide((f0.A0 - f0.AInf) / (2 * f0.k));
-    r.probables = Probables(r.ajustements);
+    r.ajustements[oc0] = AjusteOrdre0(pts, sct, options.AInfLibre);
+    const auto [aMin, aMax] = std::minmax_element(pts.a.begin(), pts.a.end());
+    r.probables = Probables(r.ajustements, options.AInfLibre, *aMin, *aMax);
     r.valide = !r.probables.isEmpty();
     if (!r.valide)
         r.message = QStringLiteral("Aucune loi de vitesse n'a pu être ajustée sur la plage.");
@@ -634,20 +670,10 @@ QStringList LignesAnalyseCinet(const TAnalyseCinet& analyse)
     if (v.valide)
         lignes << QStringLiteral("Vitesse initiale (%1 points) : dA/dt = %2 A·s⁻¹")
                       .arg(v.nbrePoints)
-                      .arg(TexteIncertitude(v.pente, v.uPente));
+                      .arg(TexteValeurIncertitude(v.pente, v.uPente));
     else
         lignes << QStringLiteral("Vitesse initiale : ") + v.message;
     return lignes;
-}
-
-QString TexteIncertitude(double valeur, double incertitude)
-{
-    if (!std::isfinite(valeur))
-        return QStringLiteral("indéfini");
-    if (!std::isfinite(incertitude) || incertitude <= 0)
-        return Chiffres(valeur, 4);
-    const int decimales = 1 - int(std::floor(std::log10(incertitude)));
-    return Fixe(valeur, decimales) + QStringLiteral(" ± ") + Fixe(incertitude, decimales);
 }
 
 } // namespace kelvor

@@ -27,6 +27,10 @@ constexpr int NbreOrdresCinet = 3;
 constexpr qint32 NbrePointsMiniAnalyse = 5;
 // Two orders whose residual variances s² differ by less than this factor are not told apart.
 constexpr double RapportIndecision = 1.10;
+// A curved fit whose A∞ lies farther beyond the data than the data's own span (less than
+// one half-life observed) is a straight line in disguise: when the line fits as well,
+// within RapportIndecision, the verdict names order 0 rather than that order.
+constexpr double EcartAInfDeguise = 1.0;
 
 // Points [debut, fin) of a run.
 struct TPlage
@@ -48,10 +52,15 @@ struct TAjustementCinet
     double AInf = 0;        // fitted end value, or 0 when fixed
     double k = 0;           // rate constant, unit Unite()
     double uk = 0;          // its standard uncertainty, from the covariance matrix
-    double demiVie = 0;     // s; NaN when the fit gives none (k of the wrong sign)
+    // s, from the order's own parameters: A0/(2k) for order 0 with A∞ held at 0, ln 2/k
+    // for order 1, 1/(k·|A0 − A∞|) for order 2. NaN when the fit has none: a straight
+    // line with A∞ fitted has no end value to go half-way to.
+    double demiVie = 0;
+    double uDemiVie = 0;    // its standard uncertainty, propagated from the covariance
     double R2 = 0;          // on A, comparable between the orders
     double s = 0;           // residual standard deviation, A
     qint32 ddl = 0;         // degrees of freedom of s
+    QString raison;         // why a fit that is not valide could not be made, when known
 
     // Fitted absorbance at time t (s, the run's clock).
     double Modele(double t) const;
@@ -90,8 +99,9 @@ struct TAnalyseCinet
     double tDebut = 0;
     double tFin = 0;
     std::array<TAjustementCinet, NbreOrdresCinet> ajustements{};
-    // Orders whose s² lies within RapportIndecision of the smallest, best first; one
-    // entry when the residuals name a single order, empty when no fit succeeded.
+    // Orders whose s² lies within RapportIndecision of the smallest, best first, leaving
+    // out the curved orders that only imitate the line (EcartAInfDeguise); one entry
+    // when the residuals name a single order, empty when no fit succeeded.
     QList<TOrdreCinet> probables;
     TVitesseInitiale vitesse;
 
@@ -118,12 +128,8 @@ TSerieLineaire SerieLineaire(const TAnalyseCinet& analyse, TOrdreCinet ordre,
 QString TexteVerdict(const TAnalyseCinet& analyse);
 
 // The French summary shown under "Analyse cinétique" and copied to the clipboard, one
-// entry per line: span, one line per order (k ± u, t½, R², s), verdict, initial rate.
-// Numbers use the locale's decimal separator.
+// entry per line: span, one line per order (k ± u, t½ ± u, R², s), verdict, initial
+// rate. Values with their uncertainty are written by TexteValeurIncertitude.
 QStringList LignesAnalyseCinet(const TAnalyseCinet& analyse);
-
-// Value and standard uncertainty, the value rounded where the two significant digits
-// of the uncertainty end ("0,02003 ± 0,00012").
-QString TexteIncertitude(double valeur, double incertitude);
 
 } // namespace kelvor

@@ -17,12 +17,11 @@ namespace kelvor {
 
 const QString MsgNombreMalEcrit = QStringLiteral("Nombre mal écrit");
 const QString MsgConcentrationHorsLimite = QStringLiteral("Concentration supérieure à 1 mol/L !");
-const QString MsgSansEtalonnage = QStringLiteral(
-    "Pas d'étalonnage : aucun point de la série n'a une concentration et une absorbance "
-    "positives. Impossible de calculer une concentration.");
-const QString MsgPenteNonPositive = QStringLiteral(
-    "Pas d'étalonnage : la droite ajustée sur les étalons n'a pas une pente positive. "
-    "Impossible de calculer une concentration.");
+QString MsgSansEtalonnage(const QString& raison)
+{
+    return QStringLiteral("Pas d'étalonnage : ") + raison
+           + QStringLiteral(". Impossible de calculer une concentration.");
+}
 const QString MsgSeriePleine = QStringLiteral("La série est pleine : 2049 points au plus.");
 const QString MsgInconnusPleins =
     QStringLiteral("Trop de concentrations inconnues : 2049 au plus.");
@@ -143,9 +142,8 @@ void TSerieBeer::Enregistre()
         return;
     }
     if (ModeAcq == maBeer) {
-        if (!(pente > 0)) {
-            // Standards there are, but the chosen fit gives no rising line through them.
-            Dialogues().Message(Etalonnage().n > 0 ? MsgPenteNonPositive : MsgSansEtalonnage);
+        if (!(pente > 0) && !Recalibre()) {
+            Dialogues().Message(MsgSansEtalonnage(Etalonnage().raison));
             return;
         }
         if (NbreCalc >= MaxPointsBeer) {

@@ -78,8 +78,8 @@ public:
 // Texts shown by the series.
 extern const QString MsgNombreMalEcrit;         // "Nombre mal écrit"
 extern const QString MsgConcentrationHorsLimite; // "Concentration supérieure à 1 mol/L !"
-extern const QString MsgSansEtalonnage;
-extern const QString MsgPenteNonPositive;       // standards whose fitted line does not rise
+// No calibration line, with the reason the fit gives (TEtalonnage::raison).
+QString MsgSansEtalonnage(const QString& raison);
 extern const QString MsgSeriePleine;
 extern const QString MsgInconnusPleins;
 extern const QString MsgPasDeReponse;           // a reading that failed, nothing recorded

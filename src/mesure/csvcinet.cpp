@@ -2,6 +2,7 @@
 
 #include "exchange/csv.h"
 #include "exchange/textes.h"
+#include "mesure/incertitude.h"
 
 #include <QStringList>
 
@@ -31,24 +32,33 @@ void AjouteAnalyse(QString& lignes, const TAnalyseCinet& a)
             LigneCsv({QStringLiteral("Fin (s)"), Nombre(a.tFin)}) +
             LigneCsv({QStringLiteral("Points"), QString::number(a.nbrePoints)}) +
             LigneCsv({QStringLiteral("Ordre"), QStringLiteral("k"), QStringLiteral("u(k)"),
-                      QStringLiteral("Unité de k"), QStringLiteral("t½ (s)"), QStringLiteral("R²"),
+                      QStringLiteral("Unité de k"), QStringLiteral("t½ (s)"), QStringLiteral("u(t½) (s)"),
+                      QStringLiteral("R²"),
                       QStringLiteral("s"), QStringLiteral("A0"), QStringLiteral("A∞")});
         for (const TAjustementCinet& f : a.ajustements) {
             if (!f.valide) {
-                lignes += LigneCsv(
-                    {QString::number(int(f.ordre)), QStringLiteral("ajustement impossible")});
+                QStringList cellules{QString::number(int(f.ordre)),
+                                     QStringLiteral("ajustement impossible")};
+                if (!f.raison.isEmpty())
+                    cellules << f.raison;
+                lignes += LigneCsv(cellules);
                 continue;
             }
-            lignes += LigneCsv({QString::number(int(f.ordre)), Nombre(f.k), Nombre(f.uk), f.Unite(),
-                                Nombre(f.demiVie), Nombre(f.R2), Nombre(f.s), Nombre(f.A0),
+            // A value and its uncertainty rounded together, as the window shows them.
+            const TValeurArrondie k = ArrondiIncertitude(f.k, f.uk);
+            const TValeurArrondie t = ArrondiIncertitude(f.demiVie, f.uDemiVie);
+            lignes += LigneCsv({QString::number(int(f.ordre)), k.valeur, k.incertitude, f.Unite(),
+                                t.valeur, t.incertitude, Nombre(f.R2), Nombre(f.s), Nombre(f.A0),
                                 Nombre(f.AInf)});
         }
         lignes += LigneCsv({QStringLiteral("Verdict"), TexteVerdict(a)});
     }
     const TVitesseInitiale& v = a.vitesse;
-    if (v.valide)
-        lignes += LigneCsv({QStringLiteral("Vitesse initiale (A·s⁻¹)"), Nombre(v.pente),
-                            Nombre(v.uPente), QStringLiteral("%1 points").arg(v.nbrePoints)});
+    if (v.valide) {
+        const TValeurArrondie p = ArrondiIncertitude(v.pente, v.uPente);
+        lignes += LigneCsv({QStringLiteral("Vitesse initiale (A·s⁻¹)"), p.valeur, p.incertitude,
+                            QStringLiteral("%1 points").arg(v.nbrePoints)});
+    }
     else
         lignes += LigneCsv({QStringLiteral("Vitesse initiale"), v.message});
 }

@@ -1,6 +1,7 @@
 #include "mesure/etalonnage.h"
 
 #include "instrument/inifile.h"
+#include "mesure/incertitude.h"
 #include "util/labutil.h"
 
 #include <algorithm>
@@ -11,6 +12,9 @@ namespace kelvor {
 const QString AvertMoinsDeTrois = QStringLiteral("moins de 3 étalons : étalonnage peu sûr");
 const QString AvertOrigine =
     QStringLiteral("la droite ne passe pas par l'origine : vérifier le blanc");
+const QString AvertPenteContraire = QStringLiteral(
+    "les absorbances diminuent quand la concentration augmente : la pente positive ne suit "
+    "pas les points");
 
 namespace {
 
@@ -37,11 +41,6 @@ QString Fixe(double x, int decimales)
     return AvecSeparateur(QString::number(x, 'f', decimales));
 }
 
-QString Significatifs(double x, int chiffres)
-{
-    return FormatGeneral(x, chiffres, 1, SeparateurDecimal());
-}
-
 // "point 4", "points 2 et 4", "points 1, 2, 3, 4, 5 et 7 autres"; numbers are 1-based.
 QString Designation(const QString& nom, const std::vector<qint32>& indices)
 {
@@ -64,9 +63,17 @@ QString Designation(const QString& nom, const std::vector<qint32>& indices)
 struct TSommes
 {
     qint32 n = 0;
-    double sc = 0, sa = 0, scc = 0, sca = 0;
+    double sc = 0, sa = 0, scc = 0, sca = 0, saa = 0;
     double cMoy = 0, aMoy = 0, sxx = 0, sxy = 0, syy = 0;
     double aMax = 0;
+
+    bool Finies() const
+    {
+        for (double v : {sc, sa, scc, sca, saa, sxx, sxy, syy})
+            if (!std::isfinite(v))
+                return false;
+        return true;
+    }
 };
 
 TSommes Somme(const std::vector<double>& c, const std::vector<double>& a,
@@ -79,6 +86,7 @@ TSommes Somme(const std::vector<double>& c, const std::vector<double>& a,
         t.sa += a[i];
         t.scc += c[i] * c[i];
         t.sca += c[i] * a[i];
+        t.saa += a[i] * a[i];
         t.aMax = std::max(t.aMax, a[i]);
     }
     if (t.n == 0)
@@ -96,33 +104,54 @@ TSommes Somme(const std::vector<double>& c, const std::vector<double>& a,
     return t;
 }
 
-// Line (slope, intercept) of the chosen fit from the sums; slope NaN when none exists.
+// Line (slope, intercept) of the chosen fit from the sums; slope NaN and the reason in
+// French when none exists.
 struct TDroite
 {
     double pente = Nan;
     double ordonnee = 0;
+    QString raison;
 };
 
 TDroite Droite(TAjustement aj, const TSommes& t)
 {
     TDroite d;
+    if (t.n == 0) {
+        d.raison = aj == ajRapportSommes
+                       ? QStringLiteral("aucun étalon de concentration et d'absorbance positives")
+                       : QStringLiteral("aucun étalon");
+        return d;
+    }
+    if (!t.Finies()) {
+        d.raison = QStringLiteral("concentrations ou absorbances trop grandes pour le calcul");
+        return d;
+    }
     switch (aj) {
     case ajRapportSommes:
         // Ratio of the sums, not a least-squares fit: every standard weighs by its size.
-        if (t.n >= 1 && t.sc > 0)
-            d.pente = t.sa / t.sc;
+        d.pente = t.sa / t.sc;
         break;
     case ajOrigine:
-        if (t.n >= 1 && t.scc > 0)
+        if (t.scc > 0)
             d.pente = t.sca / t.scc;
+        else
+            d.raison = QStringLiteral("seul le blanc (c = 0) a été mesuré");
         break;
     case ajAffine:
-        if (t.n >= 2 && t.sxx > 0) {
+        if (t.n < 2)
+            d.raison = QStringLiteral("une droite affine demande au moins 2 étalons");
+        else if (!(t.sxx > 0))
+            d.raison = QStringLiteral("tous les étalons ont la même concentration : la pente "
+                                      "ne peut pas être calculée");
+        else {
             d.pente = t.sxy / t.sxx;
             d.ordonnee = t.aMoy - d.pente * t.cMoy;
         }
         break;
     }
+    if (std::isfinite(d.pente) && !(d.pente > 0))
+        d.raison = QStringLiteral("la pente ajustée n'est pas positive : l'absorbance ne croît "
+                                  "pas avec la concentration");
     return d;
 }
 
@@ -132,57 +161,89 @@ qint32 Parametres(TAjustement aj)
     return aj == ajAffine ? 2 : 1;
 }
 
-// Sums of one point removed, for the line the other standards give.
-TSommes Sans(const TSommes& t, double c, double a)
+// Regularised incomplete beta function I_x(a, b) by its continued fraction (modified
+// Lentz), on the side of x where it converges fast.
+double BetaIncomplete(double x, double a, double b)
 {
-    TSommes r;
-    r.n = t.n - 1;
-    r.sc = t.sc - c;
-    r.sa = t.sa - a;
-    r.scc = t.scc - c * c;
-    r.sca = t.sca - c * a;
-    r.cMoy = (t.sc - c) / r.n;
-    r.aMoy = (t.sa - a) / r.n;
-    const double f = double(t.n) / r.n;
-    r.sxx = t.sxx - (c - t.cMoy) * (c - t.cMoy) * f;
-    r.sxy = t.sxy - (c - t.cMoy) * (a - t.aMoy) * f;
-    return r;
+    if (x <= 0)
+        return 0;
+    if (x >= 1)
+        return 1;
+    if (x > (a + 1) / (a + b + 2))
+        return 1 - BetaIncomplete(1 - x, b, a);
+    const double lnFacteur = std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b)
+                             + a * std::log(x) + b * std::log1p(-x);
+    constexpr double Minuscule = 1e-300;
+    double c = 1, d = 1 - (a + b) * x / (a + 1);
+    d = 1 / (std::fabs(d) < Minuscule ? Minuscule : d);
+    double f = d;
+    for (int m = 1; m <= 300; ++m) {
+        for (int pair = 0; pair < 2; ++pair) {
+            const double num = pair == 0 ? m * (b - m) * x / ((a + 2 * m - 1) * (a + 2 * m))
+                                         : -(a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 2 * m + 1));
+            d = 1 + num * d;
+            d = 1 / (std::fabs(d) < Minuscule ? Minuscule : d);
+            c = 1 + num / c;
+            if (std::fabs(c) < Minuscule)
+                c = Minuscule;
+            f *= c * d;
+            if (pair == 1 && std::fabs(c * d - 1) < 1e-15)
+                return std::exp(lnFacteur) * f / a;
+        }
+    }
+    return std::exp(lnFacteur) * f / a;
 }
 
-// Standards that lie more than 3 s from the line the other standards give, s being that
-// line's own residual deviation. Judged against the s of all standards, the outlier
-// inflates s so much that |r|/s never exceeds √(n − p): nothing below 11 standards could
-// be named. Residual moments make the n refits cost O(n).
-std::vector<qint32> Suspects(const TEtalonnage& e, const std::vector<qint32>& etalons,
+// P(T ≤ t) for Student's t with ddl degrees of freedom, t ≥ 0.
+double RepartitionStudent(double t, qint32 ddl)
+{
+    return 1 - 0.5 * BetaIncomplete(ddl / (ddl + t * t), ddl / 2.0, 0.5);
+}
+
+// Outliers by the externally studentised residual of the least-squares line of the
+// fit's model (A = k·c for both fits through the origin, A = k·c + b for the affine
+// one): tᵢ = eᵢ / (s₍ᵢ₎·√(1 − hᵢᵢ)), with hᵢᵢ the leverage and s₍ᵢ₎ the residual
+// deviation of the line fitted without point i. For Gaussian noise tᵢ follows Student's
+// t with n − p − 1 degrees of freedom exactly, so comparing |tᵢ| with its quantile
+// 1 − α/(2n) (Bonferroni over the n points) names a point of a clean series in at most
+// α of them. The closed forms of s₍ᵢ₎ and hᵢᵢ make the n refits cost O(n).
+std::vector<qint32> Suspects(TAjustement aj, const std::vector<double>& c,
+                             const std::vector<double>& a, const std::vector<qint32>& etalons,
                              const TSommes& t, double bruit)
 {
     std::vector<qint32> suspects;
-    const qint32 p = Parametres(e.ajustement);
-    if (!e.valide || t.n < p + 2)
+    const qint32 p = Parametres(aj);
+    const qint32 ddl = t.n - p - 1;
+    if (ddl < DdlMiniSuspect || !t.Finies())
         return suspects;
-    double R = 0, RC = 0, RR = 0;
-    for (qint32 i : etalons) {
-        const double r = e.abs[i] - e.Absorbance(e.conc[i]);
-        R += r;
-        RC += r * e.conc[i];
-        RR += r * r;
+    // The least-squares line of the model.
+    double k = 0, b = 0;
+    if (aj == ajAffine) {
+        if (!(t.sxx > 0))
+            return suspects;
+        k = t.sxy / t.sxx;
+        b = t.aMoy - k * t.cMoy;
+    } else {
+        if (!(t.scc > 0))
+            return suspects;
+        k = t.sca / t.scc;
     }
+    double sce = 0;
     for (qint32 i : etalons) {
-        const double c = e.conc[i];
-        const double a = e.abs[i];
-        const TDroite d = Droite(e.ajustement, Sans(t, c, a));
-        if (!std::isfinite(d.pente))
+        const double r = a[i] - (k * c[i] + b);
+        sce += r * r;
+    }
+    const double quantile = QuantileStudent(1 - RisqueSuspect / (2.0 * t.n), ddl);
+    for (qint32 i : etalons) {
+        const double h = aj == ajAffine ? 1.0 / t.n + (c[i] - t.cMoy) * (c[i] - t.cMoy) / t.sxx
+                                        : c[i] * c[i] / t.scc;
+        if (!(h < 1))
             continue;
-        const double ecart = a - (d.pente * c + d.ordonnee);
-        // Residuals of the other standards about the new line: r_j + dk·c_j + db.
-        const double r = a - e.Absorbance(c);
-        const double dk = e.pente - d.pente;
-        const double db = e.ordonnee - d.ordonnee;
-        const double ss = (RR - r * r) + 2 * dk * (RC - r * c) + 2 * db * (R - r)
-                          + dk * dk * (t.scc - c * c) + 2 * dk * db * (t.sc - c)
-                          + db * db * (t.n - 1);
-        const double sAutres = std::sqrt(std::max(ss, 0.0) / (t.n - 1 - p));
-        if (std::fabs(ecart) > 3 * sAutres && std::fabs(ecart) > bruit)
+        const double e = a[i] - (k * c[i] + b);
+        // Deleted residual: how far the point lies from the line the others give.
+        const double ecart = e / (1 - h);
+        const double sAutres = std::sqrt(std::max(sce - e * e / (1 - h), 0.0) / ddl);
+        if (std::fabs(ecart) > bruit && std::fabs(e) > quantile * sAutres * std::sqrt(1 - h))
             suspects.push_back(i);
     }
     return suspects;
@@ -195,7 +256,12 @@ QStringList Avertissements(const TEtalonnage& e, const std::vector<qint32>& etal
     if (e.n < 3)
         l << AvertMoinsDeTrois;
 
-    const std::vector<qint32> suspects = Suspects(e, etalons, t, bruit);
+    // Only a fit through the origin can rise on falling points; an affine one then has
+    // no line at all and says so.
+    if (e.valide && e.n >= 2 && t.sxy < 0)
+        l << AvertPenteContraire;
+
+    const std::vector<qint32> suspects = Suspects(e.ajustement, e.conc, e.abs, etalons, t, bruit);
     if (!suspects.empty())
         l << Designation(QStringLiteral("point"), suspects)
                  + (suspects.size() > 1 ? QStringLiteral(" suspects") : QStringLiteral(" suspect"));
@@ -229,12 +295,13 @@ QStringList Avertissements(const TEtalonnage& e, const std::vector<qint32>& etal
                  .arg(Fixe(1, 1), nonLineaire);
 
     if (e.valide) {
-        // An unknown read at a standard's absorbance must not fall out by a rounding.
-        const double marge = 1e-9 * (e.cMax - e.cMin);
+        // A reading is itself uncertain by s: an unknown read at a standard's absorbance,
+        // or within 2 s of the range, is inside it. Without s, only the rounding counts.
+        const double marge = std::isnan(e.s) ? 1e-9 * (e.aMax - e.aMin) : 2 * e.s;
         std::vector<qint32> dehors;
-        for (qint32 j = 0; j < qint32(e.concInconnus.size()); ++j) {
-            const double c = e.concInconnus[j];
-            if (c < e.cMin - marge || c > e.cMax + marge)
+        for (qint32 j = 0; j < qint32(e.absInconnus.size()); ++j) {
+            const double aj = e.absInconnus[j];
+            if (aj < e.aMin - marge || aj > e.aMax + marge)
                 dehors.push_back(j);
         }
         if (!dehors.empty())
@@ -270,9 +337,25 @@ void EcritAjustement(TIniFile& ini, TAjustement a)
     ini.WriteInteger(SectionBeer, CleAjustement, a);
 }
 
-bool EtalonQualifie(double c, double a)
+bool EtalonQualifie(double c, double a, TAjustement ajustement)
 {
-    return c > ConcMinEtalon && a > AbsMinEtalon;
+    if (ajustement == ajRapportSommes)
+        return c > ConcMinEtalon && a > AbsMinEtalon;
+    return std::isfinite(c) && c >= 0 && std::isfinite(a);
+}
+
+double QuantileStudent(double p, qint32 ddl)
+{
+    // Bisection on t, the distribution function being monotonic, once doubling has
+    // bracketed the quantile.
+    double bas = 0, haut = 1;
+    while (RepartitionStudent(haut, ddl) < p && haut < 1e12)
+        haut *= 2;
+    for (int i = 0; i < 200 && haut - bas > 1e-12 * haut; ++i) {
+        const double milieu = 0.5 * (bas + haut);
+        (RepartitionStudent(milieu, ddl) < p ? bas : haut) = milieu;
+    }
+    return 0.5 * (bas + haut);
 }
 
 QString UnitePente(const QString& unite)
@@ -289,40 +372,6 @@ QString UnitePente(const QString& unite)
     return mot ? QStringLiteral("1/") + u : QStringLiteral("1/(") + u + QLatin1Char(')');
 }
 
-TValeurArrondie ArrondiIncertitude(double x, double u)
-{
-    if (std::isnan(x))
-        return {};
-    if (std::isnan(u))
-        return {Significatifs(x, 3), QStringLiteral("—")};
-    if (u <= 0)
-        return {Significatifs(x, 4), QStringLiteral("0")};
-    const int e = int(std::floor(std::log10(u)));
-    const bool deuxChiffres = u / std::pow(10.0, e) < 3;
-    // Decimal place of the last digit kept; negative means tens, hundreds...
-    const int d = (deuxChiffres ? 1 : 0) - e;
-    const auto arrondi = [d](double v) {
-        if (d >= 0)
-            return Fixe(v, d);
-        const double pas = std::pow(10.0, -d);
-        return Fixe(std::nearbyint(v / pas) * pas, 0);
-    };
-    QString v = arrondi(x);
-    // A value rounded to zero carries no sign.
-    if (v.startsWith(QLatin1Char('-'))
-        && std::none_of(v.begin(), v.end(), [](QChar ch) { return ch >= '1' && ch <= '9'; }))
-        v.remove(0, 1);
-    return {v, arrondi(u)};
-}
-
-QString TexteValeurIncertitude(double x, double u)
-{
-    const TValeurArrondie r = ArrondiIncertitude(x, u);
-    if (r.valeur.isEmpty())
-        return {};
-    return r.valeur + QStringLiteral(" ± ") + r.incertitude;
-}
-
 double TEtalonnage::Absorbance(double c) const
 {
     return pente * c + ordonnee;
@@ -335,22 +384,38 @@ double TEtalonnage::Concentration(double a) const
 
 double TEtalonnage::Incertitude(double c) const
 {
+    // Inverse prediction from one reading of the unknown, c = (A − b)/k, to first order:
+    // u(c)² = (s² + Var(b̂ + k̂·c))/k², with the variance of each fit's own estimates.
+    //   affine:          u(c) = (s/k)·√(1 + 1/n + (c − c̄)²/Σ(cᵢ − c̄)²)
+    //                    (EURACHEM/CITAC Guide "Quantifying Uncertainty in Analytical
+    //                    Measurement", 3rd ed., 2012, E.4; ISO 8466-1)
+    //   least squares through the origin, k = ΣcA/Σc², Var(k) = σ²/Σc²:
+    //                    u(c) = (s/k)·√(1 + c²/Σcᵢ²)
+    //                    (Draper & Smith, "Applied Regression Analysis", 3rd ed., the line through the origin)
+    //   ratio of sums, k = ΣA/Σc, a sum of n readings over a constant, Var(k) = n·σ²/(Σc)²:
+    //                    u(c) = (s/k)·√(1 + n·c²/(Σcᵢ)²)
     if (!valide || std::isnan(s) || std::isnan(c))
         return Nan;
-    if (ajustement == ajAffine)
+    switch (ajustement) {
+    case ajAffine:
         return s / pente * std::sqrt(1 + 1.0 / n + (c - moyenneC) * (c - moyenneC) / sxx);
-    return s / pente * std::sqrt(1 + c * c / sommeC2);
+    case ajOrigine:
+        return s / pente * std::sqrt(1 + c * c / sommeC2);
+    case ajRapportSommes:
+        break;
+    }
+    return s / pente * std::sqrt(1 + n * c * c / (sommeC * sommeC));
 }
 
 QString TEtalonnage::Equation() const
 {
     if (!valide)
-        return QStringLiteral("Pas d'étalonnage");
-    QString t = QStringLiteral("A = ") + Significatifs(pente, 4) + QStringLiteral("·")
+        return QStringLiteral("Pas d'étalonnage : ") + raison;
+    QString t = QStringLiteral("A = ") + TexteNombre(pente, 4) + QStringLiteral("·")
                 + grandeur.symbole;
     if (ajustement == ajAffine)
         t += (ordonnee < 0 ? QStringLiteral(" - ") : QStringLiteral(" + "))
-             + Significatifs(std::fabs(ordonnee), 4);
+             + TexteNombre(std::fabs(ordonnee), 4);
     const QString unite = UnitePente(grandeur.unite);
     if (!unite.isEmpty())
         t += QStringLiteral(" (pente en ") + unite + QLatin1Char(')');
@@ -364,16 +429,27 @@ QString TEtalonnage::TexteInconnu(qint32 j) const
     return TexteValeurIncertitude(concInconnus[j], uInconnus[j]);
 }
 
+QString TEtalonnage::TexteR2() const
+{
+    const QString nom = ajustement == ajAffine ? QStringLiteral("R²") : QStringLiteral("R² (origine)");
+    if (std::isnan(r2))
+        return nom + QStringLiteral(" = —");
+    // Only a ratio of sums can fit worse than A = 0; a negative figure would read as
+    // a mistake of the program.
+    if (r2 < 0)
+        return nom + QStringLiteral(" négatif : la droite suit les points moins bien que A = 0");
+    return nom + QStringLiteral(" = ") + Fixe(r2, 4);
+}
+
 QString TEtalonnage::TextePanneau() const
 {
-    const QString rien = QStringLiteral("—");
     QStringList l;
     l << NomAjustement(ajustement) << Equation();
     if (valide)
-        l << QStringLiteral("R² = ") + (std::isnan(r2) ? rien : Fixe(r2, 4));
+        l << TexteR2();
     l << QStringLiteral("n = %1 étalon%2").arg(n).arg(n > 1 ? QStringLiteral("s") : QString());
     if (valide) {
-        l << QStringLiteral("s = ") + (std::isnan(s) ? rien : Significatifs(s, 2));
+        l << QStringLiteral("s = ") + (std::isnan(s) ? QStringLiteral("—") : TexteNombre(s, 2));
         // The last unknown measured; the grid holds them all.
         for (qint32 j = qint32(concInconnus.size()) - 1; j >= 0; --j) {
             if (std::isnan(concInconnus[j]))
@@ -404,26 +480,41 @@ TEtalonnage Etalonne(std::span<const double> c, std::span<const double> a,
 
     std::vector<qint32> etalons;
     for (std::size_t i = 0; i < np; ++i)
-        if (EtalonQualifie(c[i], a[i]))
+        if (EtalonQualifie(c[i], a[i], ajustement))
             etalons.push_back(qint32(i));
     const TSommes t = Somme(e.conc, e.abs, etalons);
     e.n = t.n;
+    e.sommeC = t.sc;
     e.sommeC2 = t.scc;
     e.moyenneC = t.cMoy;
     e.sxx = t.sxx;
-    if (!etalons.empty()) {
+    // The range: the standards, and a measured blank even where the ratio of sums leaves
+    // it out of its sums (its absorbance at c = 0 is what the line starts from).
+    std::vector<qint32> gamme = etalons;
+    for (std::size_t i = 0; i < np; ++i)
+        if (std::isfinite(c[i]) && std::fabs(c[i]) <= ConcMinEtalon && std::isfinite(a[i])
+            && !EtalonQualifie(c[i], a[i], ajustement))
+            gamme.push_back(qint32(i));
+    if (!gamme.empty()) {
         const auto [mini, maxi] = std::minmax_element(
-            etalons.begin(), etalons.end(), [&](qint32 i, qint32 j) { return c[i] < c[j]; });
+            gamme.begin(), gamme.end(), [&](qint32 i, qint32 j) { return c[i] < c[j]; });
         e.cMin = c[*mini];
         e.cMax = c[*maxi];
+        const auto [aBas, aHaut] = std::minmax_element(
+            gamme.begin(), gamme.end(), [&](qint32 i, qint32 j) { return a[i] < a[j]; });
+        e.aMin = a[*aBas];
+        e.aMax = a[*aHaut];
     }
 
     const double bruit = BruitRelatif * t.aMax;
     const TDroite d = Droite(ajustement, t);
-    e.valide = d.pente > 0;
+    e.valide = d.raison.isEmpty();
+    e.raison = d.raison;
     if (e.valide) {
         e.pente = d.pente;
         e.ordonnee = std::fabs(d.ordonnee) > bruit ? d.ordonnee : 0;
+        e.aMin = std::min(e.aMin, e.Absorbance(e.cMin));
+        e.aMax = std::max(e.aMax, e.Absorbance(e.cMax));
         double ssRes = 0;
         for (qint32 i : etalons) {
             const double r = e.abs[i] - e.Absorbance(e.conc[i]);
@@ -431,10 +522,14 @@ TEtalonnage Etalonne(std::span<const double> c, std::span<const double> a,
         }
         if (std::sqrt(ssRes / t.n) <= bruit)
             ssRes = 0;
-        if (t.n >= 2 && t.syy > 0)
-            e.r2 = 1 - ssRes / t.syy;
-        const qint32 libres = t.n - Parametres(ajustement);
-        if (libres >= 1)
+        const double ssTot = ajustement == ajAffine ? t.syy : t.saa;
+        if (t.n >= 2 && ssTot > 0)
+            e.r2 = 1 - ssRes / ssTot;
+        const double libres = ajustement == ajRapportSommes
+                                  ? t.n - 2 + t.n * t.scc / (t.sc * t.sc)
+                                  : double(t.n - Parametres(ajustement));
+        // 1e-9: the ratio's expectation is 0 for one standard, up to its rounding.
+        if (libres > 1e-9)
             e.s = std::sqrt(ssRes / libres);
         if (ajustement == ajAffine)
             e.uOrdonnee = e.s * std::sqrt(1.0 / t.n + t.cMoy * t.cMoy / t.sxx);

@@ -3,6 +3,7 @@
 #include "exchange/csv.h"
 #include "exchange/textes.h"
 #include "instrument/cfgspect.h"
+#include "mesure/incertitude.h"
 
 #include <cmath>
 
@@ -57,7 +58,8 @@ QByteArray RapportCsv(const TEtalonnage& e, qint32 lambda, const QDateTime& inst
                   e.valide ? Chiffres(e.ordonnee) : QString()});
         l.Ajoute({QStringLiteral("u(ordonnée)"), Chiffres(e.uOrdonnee)});
     }
-    l.Ajoute({QStringLiteral("R²"), Chiffres(e.r2)});
+    l.Ajoute({e.ajustement == ajAffine ? QStringLiteral("R²") : QStringLiteral("R² (origine)"),
+              Chiffres(e.r2)});
     l.Ajoute({QStringLiteral("n"), QString::number(e.n)});
     l.Ajoute({QStringLiteral("s"), Chiffres(e.s)});
 
@@ -66,7 +68,7 @@ QByteArray RapportCsv(const TEtalonnage& e, qint32 lambda, const QDateTime& inst
     l.Ajoute({AvecUnite(sym, unite), QStringLiteral("A"), QStringLiteral("Pris en compte")});
     for (std::size_t i = 0; i < e.conc.size(); ++i)
         l.Ajoute({Chiffres(e.conc[i]), Absorbance(e.abs[i]),
-                  EtalonQualifie(e.conc[i], e.abs[i]) ? QStringLiteral("oui")
+                  EtalonQualifie(e.conc[i], e.abs[i], e.ajustement) ? QStringLiteral("oui")
                                                       : QStringLiteral("non")});
 
     l.Ajoute({});
@@ -74,10 +76,7 @@ QByteArray RapportCsv(const TEtalonnage& e, qint32 lambda, const QDateTime& inst
     l.Ajoute({QStringLiteral("A"), AvecUnite(sym, unite),
               AvecUnite(QStringLiteral("u(") + sym + QLatin1Char(')'), unite)});
     for (std::size_t j = 0; j < e.absInconnus.size(); ++j) {
-        const double u = e.uInconnus[j];
-        // Rounded to its uncertainty when known; six digits otherwise.
-        const TValeurArrondie r = std::isnan(u) ? TValeurArrondie{Chiffres(e.concInconnus[j]), {}}
-                                                : ArrondiIncertitude(e.concInconnus[j], u);
+        const TValeurArrondie r = ArrondiIncertitude(e.concInconnus[j], e.uInconnus[j]);
         l.Ajoute({Absorbance(e.absInconnus[j]), r.valeur, r.incertitude});
     }
 

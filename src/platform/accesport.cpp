@@ -1,40 +1,6 @@
 #include "platform/accesport.h"
 
-#include <QFile>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace kelvor {
-
-TAccesPort AccesPort(const QString& peripherique)
-{
-    if (peripherique.isEmpty())
-        return apAbsent;
-#ifdef Q_OS_UNIX
-    const QByteArray chemin = QFile::encodeName(peripherique);
-    const int fd = ::open(chemin.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
-        return apLibre;
-    }
-    switch (errno) {
-    case EACCES:
-    case EPERM:
-        return apRefuse;
-    case EBUSY:
-        return apOccupe;
-    default:
-        // ENOENT, and also ENODEV, ENXIO, EIO: a node without a device behind it.
-        return apAbsent;
-    }
-#else
-    return QFile::exists(peripherique) ? apLibre : apAbsent;
-#endif
-}
 
 QString LibelleAcces(TAccesPort acces)
 {

@@ -1,31 +1,13 @@
 #include "platform/portserie.h"
 
 #include "platform/accesport.h"
+#include "platform/voieserie.h"
 
 #include <algorithm>
 
 namespace kelvor {
 
 namespace {
-
-// Port numbers 1..50 as the program counts them, onto device names. On Linux built-in
-// UARTs come first, then USB adapters (the usual way an instrument is attached today).
-QString DeviceDuTableau(quint16 n)
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("\\\\.\\COM%1").arg(n);
-#else
-    if (n >= 1 && n <= 4)
-        return QStringLiteral("/dev/ttyS%1").arg(n - 1);
-    if (n >= 5 && n <= 20)
-        return QStringLiteral("/dev/ttyUSB%1").arg(n - 5);
-    if (n >= 21 && n <= 36)
-        return QStringLiteral("/dev/ttyACM%1").arg(n - 21);
-    if (n >= 37 && n <= 50)
-        return QStringLiteral("/dev/ttyS%1").arg(n - 33);
-    return {};
-#endif
-}
 
 // What the user can do about it when the device says why; Qt's reason otherwise.
 QString MessageEchecOuverture(quint16 numero, const QString& nom, const QString& raison)
@@ -45,7 +27,7 @@ QString NomPort(quint16 numero)
     const QByteArray variable = "KELVOR_COM" + QByteArray::number(numero);
     if (qEnvironmentVariableIsSet(variable.constData()))
         return qEnvironmentVariable(variable.constData());
-    return DeviceDuTableau(numero);
+    return PeripheriqueDuTableau(numero);
 }
 
 QString TexteLiaisonPerdue(quint16 numero)
@@ -57,31 +39,25 @@ QString TexteLiaisonPerdue(quint16 numero)
         .arg(numero);
 }
 
-bool PortExiste(quint16 numero)
+QString LibellePortConvivial(quint16 numero, const QString& nomSysteme)
 {
-    const QString nom = NomPort(numero);
-    if (nom.isEmpty())
-        return false;
-    QSerialPort sonde;
-    sonde.setPortName(nom);
-    if (sonde.open(QIODevice::ReadWrite)) {
-        sonde.close();
-        return true;
-    }
-    // Busy (held by another program, or locked) and access denied both come back as
-    // PermissionError: the port exists.
-    return sonde.error() == QSerialPort::PermissionError;
+    const QString com = QStringLiteral("COM%1").arg(numero);
+    const qsizetype i = nomSysteme.indexOf(com, 0, Qt::CaseInsensitive);
+    const qsizetype fin = i + com.size();
+    // "COM1" inside "(COM12)" names another port.
+    const bool nommeLePort = i >= 0 && (fin >= nomSysteme.size() || !nomSysteme.at(fin).isDigit());
+    return nommeLePort ? nomSysteme.trimmed() : com;
 }
 
-TPortSerie::TPortSerie(QObject* parent) : TPort(parent)
+TPortSerie::TPortSerie(QObject* parent) : TPort(parent), voie(CreeVoieSerie())
 {
-    connect(&serie, &QSerialPort::readyRead, this, &TPortSerie::Recoit);
-    connect(&serie, &QSerialPort::errorOccurred, this, &TPortSerie::SurErreur);
+    connect(voie.get(), &TVoieSerie::Recu, this, &TPortSerie::Recoit);
+    connect(voie.get(), &TVoieSerie::Perdue, this, &TPortSerie::SurPerte);
 }
 
 TPortSerie::~TPortSerie()
 {
-    serie.disconnect(this);
+    voie->disconnect(this);
 }
 
 void TPortSerie::Ouvre(quint16 numero)
@@ -90,63 +66,37 @@ void TPortSerie::Ouvre(quint16 numero)
     const QString nom = NomPort(numero);
     if (nom.isEmpty())
         throw EPortSerie(QStringLiteral("Pas de périphérique pour COM%1").arg(numero));
-    serie.setPortName(nom);
-    serie.setBaudRate(QSerialPort::Baud9600);
-    serie.setDataBits(QSerialPort::Data8);
-    serie.setParity(QSerialPort::NoParity);
-    serie.setStopBits(QSerialPort::OneStop);
-    // No output flow control: with RTS/CTS the kernel would also hold what we send
-    // until CTS rises, and a three-wire cable never raises it.
-    serie.setFlowControl(QSerialPort::NoFlowControl);
-    if (!serie.open(QIODevice::ReadWrite)) {
-        const QString raison = serie.errorString();
-        serie.clearError();
+    QString raison;
+    if (!voie->Ouvre(nom, raison))
         throw EPortSerie(MessageEchecOuverture(numero, nom, raison));
-    }
-    LeveDtrRts();
     numeroOuvert = numero;
     tampon.clear();
     lu = annonce = 0;
 }
 
-void TPortSerie::LeveDtrRts()
-{
-    // Tells the instrument we are there and ready. A line without modem lines (a
-    // pseudo-terminal, some adapters) refuses; that is no reason to give up the port.
-    serie.setDataTerminalReady(true);
-    serie.setRequestToSend(true);
-    serie.clearError();
-}
-
 void TPortSerie::Ferme()
 {
-    if (serie.isOpen())
-        serie.close();
+    voie->Ferme();
     tampon.clear();
     lu = annonce = 0;
 }
 
 bool TPortSerie::EstOuvert() const
 {
-    return serie.isOpen();
+    return voie->EstOuverte();
 }
 
 void TPortSerie::Ecrit(const QByteArray& octets)
 {
-    if (!serie.isOpen())
+    if (!voie->EstOuverte())
         throw EPortSerie(QStringLiteral("Le port série n'est pas ouvert."));
-    if (serie.write(octets) != octets.size()) {
-        serie.clearError();
+    if (!voie->Ecrit(octets))
         throw EPortSerie(TexteLiaisonPerdue(numeroOuvert));
-    }
-    // Out now rather than at the next turn of the event loop.
-    serie.flush();
 }
 
 void TPortSerie::Purge()
 {
-    if (serie.isOpen())
-        serie.clear(QSerialPort::Input);
+    voie->Purge();
     tampon.clear();
     lu = annonce = 0;
 }
@@ -173,15 +123,18 @@ bool TPortSerie::LitOctet(char& octet)
 
 void TPortSerie::TraiteActivite()
 {
-    // QSerialPort never emits readyRead while one of its readyRead handlers runs, so an
-    // exchange started from a line handler would not hear its reply: take what it holds.
-    if (serie.isOpen() && serie.bytesAvailable() > 0)
-        Recoit();
+    // The device's notification is not delivered again while one of its handlers runs,
+    // so an exchange started from a line handler would not hear its reply: take it here.
+    const QByteArray recu = voie->Prend();
+    if (recu.isEmpty())
+        return;
+    tampon.append(recu);
+    Annonce();
 }
 
 void TPortSerie::Recoit()
 {
-    tampon.append(serie.readAll());
+    tampon.append(voie->Prend());
     Annonce();
 }
 
@@ -210,13 +163,11 @@ void TPortSerie::Annonce()
     }
 }
 
-void TPortSerie::SurErreur(QSerialPort::SerialPortError erreur)
+void TPortSerie::SurPerte()
 {
-    // Open failures are reported by Ouvre; here only a port that was working.
-    if (!serie.isOpen() || (erreur != QSerialPort::ResourceError && erreur != QSerialPort::ReadError))
+    if (!voie->EstOuverte())
         return;
     const QString message = TexteLiaisonPerdue(numeroOuvert);
-    serie.clearError();
     Ferme();
     emit Erreur(message);
 }

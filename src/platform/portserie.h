@@ -1,11 +1,12 @@
 #pragma once
-// The real serial port over QSerialPort, and how a port number names a device.
+// The real serial port, and how a port number names a device. The line logic is shared;
+// the device itself is the system's (TVoieSerie).
 
 #include "instrument/port.h"
 
 #include <QList>
 #include <QPair>
-#include <QSerialPort>
+#include <memory>
 
 namespace kelvor {
 
@@ -18,6 +19,14 @@ QString TexteLiaisonPerdue(quint16 numero);
 // n = 0 is never present; otherwise the device is present when it opens (and is closed
 // again at once) or when it exists but is busy or access is denied.
 bool PortExiste(quint16 numero);
+// Port n as the port dialog lists it: the name the system gives the device
+// ("Port série USB (COM3)") where it gives one, else "COMn".
+QString LibellePort(quint16 numero);
+// The label of port n from the system's name for its device: that name when it
+// names the port, else "COMn".
+QString LibellePortConvivial(quint16 numero, const QString& nomSysteme);
+
+class TVoieSerie;
 
 class TPortSerie : public TPort
 {
@@ -40,12 +49,11 @@ public:
     QString NomPort(quint16 numero) const override { return kelvor::NomPort(numero); }
 
 private:
-    void LeveDtrRts();
     void Recoit();
     void Annonce();
-    void SurErreur(QSerialPort::SerialPortError erreur);
+    void SurPerte();
 
-    QSerialPort serie;
+    std::unique_ptr<TVoieSerie> voie;
     // Bytes taken from the device: [0, lu) read, [lu, annonce) announced, rest pending.
     QByteArray tampon;
     qsizetype lu = 0;

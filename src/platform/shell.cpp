@@ -1,17 +1,6 @@
 #include "platform/shell.h"
 
-#include <QDesktopServices>
-#include <QProcess>
-#include <QUrl>
-
 namespace kelvor {
-
-bool OuvreProgramme(const QString& chemin)
-{
-    if (chemin.isEmpty())
-        return false;
-    return QProcess::startDetached(chemin, {});
-}
 
 namespace {
 TOuvreurPage ouvreurPage;
@@ -21,7 +10,7 @@ bool OuvrePage(const QString& adresse)
 {
     if (ouvreurPage)
         return ouvreurPage(adresse);
-    return QDesktopServices::openUrl(QUrl(adresse));
+    return OuvrePageSysteme(adresse);
 }
 
 void SetOuvreurPage(TOuvreurPage ouvreur)

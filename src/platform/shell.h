@@ -11,6 +11,8 @@ namespace kelvor {
 bool OuvreProgramme(const QString& chemin);
 // Opens the address in the default browser; true when the request was accepted.
 bool OuvrePage(const QString& adresse);
+// The same through the system, whatever SetOuvreurPage says.
+bool OuvrePageSysteme(const QString& adresse);
 
 // Replaces how OuvrePage opens an address (tests); an empty function restores the
 // desktop's.

@@ -60,4 +60,9 @@ QString ChoisitFichierOuvre(TGenreFichier genre, const QString& titre, const QSt
     return choisi;
 }
 
+QString MessageEcriture(const QString& nom)
+{
+    return QStringLiteral("Impossible d'écrire le fichier « %1 ».").arg(nom);
+}
+
 } // namespace kelvor

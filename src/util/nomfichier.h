@@ -7,6 +7,8 @@ namespace kelvor {
 
 // The name chosen in a save dialog, with "." + extension added when it has none.
 QString AvecExtension(const QString& nom, const QString& extension);
+// What the user is told when a file cannot be written: its name.
+QString MessageEcriture(const QString& nom);
 
 // Kinds of files whose dialogs share a folder: spectra, measured data (.kv3, .txt),
 // spreadsheet exports (.csv).

@@ -46,7 +46,38 @@ TParties Parties(const QString& indication)
     return {court.isEmpty() ? longue : court, longue};
 }
 
+// Opens its button's drop-down on the keys of OuvertureClavier.
+class TOuvreMenu : public QObject
+{
+public:
+    explicit TOuvreMenu(QToolButton* bouton) : QObject(bouton), bouton_(bouton) {}
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* event) override
+    {
+        if (objet != bouton_ || event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(objet, event);
+        const auto* touche = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = touche->modifiers() & ~Qt::KeypadModifier;
+        const bool bas = touche->key() == Qt::Key_Down
+                         && (mods == Qt::NoModifier || mods == Qt::AltModifier);
+        if (bas || touche->key() == Qt::Key_Menu) {
+            bouton_->showMenu();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QToolButton* bouton_;
+};
+
 } // namespace
+
+void OuvertureClavier(QToolButton* bouton)
+{
+    bouton->installEventFilter(new TOuvreMenu(bouton));
+}
 
 void Indication(QWidget* w, const QString& indication, TBulle bulle)
 {
@@ -125,7 +156,7 @@ TDestinations::TDestinations(QToolButton* bouton) : QObject(bouton), bouton_(bou
     connect(groupe_, &QActionGroup::triggered, this, &TDestinations::Choix);
     bouton->setMenu(Menu);
     bouton->setPopupMode(QToolButton::MenuButtonPopup);
-    bouton->installEventFilter(this);
+    OuvertureClavier(bouton);
 
     // The spectrum window's key for saving; a hidden or disabled button takes no key.
     auto* sauver = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), bouton);
@@ -148,21 +179,6 @@ void TDestinations::Choisit(QAction* item)
 {
     item->setChecked(true);
     bouton_->setIcon(item->icon());
-}
-
-bool TDestinations::eventFilter(QObject* objet, QEvent* event)
-{
-    if (objet != bouton_ || event->type() != QEvent::KeyPress)
-        return QObject::eventFilter(objet, event);
-    const auto* touche = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers mods = touche->modifiers() & ~Qt::KeypadModifier;
-    const bool bas = touche->key() == Qt::Key_Down
-                     && (mods == Qt::NoModifier || mods == Qt::AltModifier);
-    if (bas || touche->key() == Qt::Key_Menu) {
-        bouton_->showMenu();
-        return true;
-    }
-    return false;
 }
 
 } // namespace kelvor

@@ -58,10 +58,13 @@ void EnvoieTable(TFormDDE* dde, const QStringList& lignes, bool envoyer);
 // could only fail), unless the settings hold a destination already: the user's choice.
 bool FichierParDefaut(const TFormDDE* dde);
 
+// Down, Alt+Down or the menu key on a drop-down button open its drop-down.
+void OuvertureClavier(QToolButton* bouton);
+
 // The drop-down of a "Sauver" tool button: "vers Kurvalis", "vers presse papiers",
 // "vers fichier", at most one checked, the button showing the image of the checked one.
 // Keys, the same in every window: Ctrl+S runs "Sauver" while it is shown and enabled;
-// Down, Alt+Down or the menu key on the button open the drop-down.
+// the drop-down opens as OuvertureClavier says.
 class TDestinations : public QObject
 {
     Q_OBJECT
@@ -83,9 +86,6 @@ public:
 signals:
     // An item picked in the drop-down (also when it was already checked).
     void Choix(QAction* item);
-
-protected:
-    bool eventFilter(QObject* objet, QEvent* event) override;
 
 private:
     QToolButton* bouton_;

@@ -107,7 +107,7 @@ void TChoixSpectroDlg::Active()
         if (!existe_(n))
             continue;
         const int position = int(numero.size());
-        auto* item = new QRadioButton(QStringLiteral("COM%1").arg(n), Comports);
+        auto* item = new QRadioButton(LibellePort(quint16(n)), Comports);
         // A Linux user recognises the adapter by its device, not by a COM number.
         const QString chemin = chemin_(n);
         item->setAccessibleDescription(chemin);

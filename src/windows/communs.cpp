@@ -19,6 +19,30 @@ namespace kelvor {
 namespace {
 
 const char* const ProprieteRole = "kelvorRoleAccessible";
+const QString NomBarreEtat = QStringLiteral("Barre d'état");
+
+// Qt reads a status bar's message as its name only while the bar has no fixed name, and
+// then a bar without a message has none. This one says its message, else what it is.
+class TAccessibleBarreEtat : public QAccessibleWidget
+{
+public:
+    explicit TAccessibleBarreEtat(QStatusBar* barre) : QAccessibleWidget(barre, QAccessible::StatusBar) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString message = static_cast<QStatusBar*>(widget())->currentMessage();
+        switch (t) {
+        case QAccessible::Name:
+            return message.isEmpty() ? NomBarreEtat : message;
+        case QAccessible::Value:
+            return message;
+        case QAccessible::Description:
+            return NomBarreEtat;
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+};
 
 QAccessibleInterface* FabriqueAccessible(const QString&, QObject* objet)
 {
@@ -29,6 +53,8 @@ QAccessibleInterface* FabriqueAccessible(const QString&, QObject* objet)
     const QVariant role = objet->property(ProprieteRole);
     if (!role.isValid())
         return nullptr;
+    if (auto* barre = qobject_cast<QStatusBar*>(objet))
+        return new TAccessibleBarreEtat(barre);
     return new QAccessibleWidget(static_cast<QWidget*>(objet),
                                  static_cast<QAccessible::Role>(role.toInt()));
 }
@@ -69,11 +95,18 @@ void TLecture::setText(const QString& texte)
     setAccessibleName(texte.isEmpty() ? nom_ : nom_ + QStringLiteral(" : ") + texte);
 }
 
+void MessagesAccessibles(QStatusBar* barre)
+{
+    // Qt itself announces each new message as a change of name. Called before the bar's
+    // first event, which makes and keeps its interface.
+    SetRoleAccessible(barre, QAccessible::StatusBar);
+}
+
 QStatusBar* BarreIndications(QBoxLayout* fond)
 {
     auto* barre = new QStatusBar;
+    MessagesAccessibles(barre);
     barre->setSizeGripEnabled(false);
-    barre->setAccessibleName(QStringLiteral("Barre d'état"));
     fond->addWidget(barre);
     return barre;
 }

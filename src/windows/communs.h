@@ -34,6 +34,9 @@ private:
     QString nom_;
 };
 
+// Assistive tools read a status bar's current message as its name, and hear each new one.
+// Called on a new bar, before anything is put in it.
+void MessagesAccessibles(QStatusBar* barre);
 // A window's own status line, put at the foot of its layout: the long part of the hint
 // under the mouse shows there, in the window the user is looking at.
 QStatusBar* BarreIndications(QBoxLayout* fond);

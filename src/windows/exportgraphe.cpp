@@ -1,14 +1,15 @@
 #include "windows/exportgraphe.h"
 
+#include "graph/canevassvg.h"
 #include "util/dialogues.h"
 #include "util/nomfichier.h"
+#include "windows/boiteaoutils.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QSvgGenerator>
+#include <QSaveFile>
 #include <QToolButton>
 
 namespace kelvor {
@@ -17,11 +18,6 @@ const QString FiltreImages = QStringLiteral("Image PNG (*.png)|*.png|Image SVG (
                                             "Document PDF (*.pdf)|*.pdf");
 
 namespace {
-
-QString MessageEcriture(const QString& nom)
-{
-    return QStringLiteral("Impossible d'écrire le fichier « %1 ».").arg(nom);
-}
 
 bool Echec(QString* erreur, const QString& message)
 {
@@ -32,20 +28,13 @@ bool Echec(QString* erreur, const QString& message)
 
 bool EcritSvg(const TDessin& dessin, const QString& nom, QString* erreur)
 {
-    QFile fichier(nom);
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    TCanevasSvg svg(TailleImageGraphe, QFileInfo(nom).completeBaseName());
+    dessin(svg, svg.ClipRect());
+    // Written whole or not at all: a failed write leaves no truncated picture.
+    QSaveFile fichier(nom);
+    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(svg.Document()) < 0 || !fichier.commit())
         return Echec(erreur, MessageEcriture(nom));
-    QSvgGenerator svg;
-    svg.setOutputDevice(&fichier);
-    svg.setSize(TailleImageGraphe);
-    svg.setViewBox(QRect(QPoint(0, 0), TailleImageGraphe));
-    svg.setTitle(QFileInfo(nom).completeBaseName());
-    TCanevasQt canevas;
-    if (!canevas.Attache(&svg))
-        return Echec(erreur, MessageEcriture(nom));
-    dessin(canevas, TRectangle{0, 0, TailleImageGraphe.width(), TailleImageGraphe.height()});
-    canevas.Detache();
-    return fichier.error() == QFileDevice::NoError || Echec(erreur, MessageEcriture(nom));
+    return true;
 }
 
 bool EcritPdf(const TDessin& dessin, const QString& nom, QString* erreur)
@@ -122,6 +111,7 @@ void AjouteMenuImage(QToolButton& bouton, const TDessin& dessin)
            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &CopieImageGraphe);
     bouton.setMenu(menu);
     bouton.setPopupMode(QToolButton::MenuButtonPopup);
+    OuvertureClavier(&bouton);
 }
 
 } // namespace kelvor

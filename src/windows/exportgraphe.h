@@ -28,7 +28,7 @@ void ExporteImageGraphe(const TDessin& dessin);
 // "Copier l'image": the raster image on the clipboard.
 void CopieImageGraphe(const TDessin& dessin);
 // Gives a window's print button a drop-down with both, also on Ctrl+Maj+E and Ctrl+Maj+C
-// in that window.
+// in that window; the drop-down opens from the keyboard as "Sauver"'s does.
 void AjouteMenuImage(QToolButton& bouton, const TDessin& dessin);
 
 } // namespace kelvor

@@ -53,7 +53,7 @@ TCanevas* TImprimanteSysteme::Commence(QString& erreur)
     page_ = std::make_unique<TCanevasQt>();
     if (!page_->Attache(printer_.get())) {
         erreur = info.isNull()
-                     ? QStringLiteral("Impossible d'écrire le fichier « %1 ».").arg(printer_->outputFileName())
+                     ? MessageEcriture(printer_->outputFileName())
                      : QStringLiteral("L'imprimante « %1 » ne répond pas : impression impossible.")
                            .arg(info.printerName());
         page_.reset();

@@ -133,9 +133,9 @@ void TBeerForm::Construit()
     hautLayout->addSpacing(24);
     hautLayout->addWidget(LabelClavier);
     hautLayout->addWidget(ClavierEdit);
-    LabelAvis = new QLabel(haut);
+    // Its name carries the note, so the note is heard when it appears.
+    LabelAvis = new TLecture(QStringLiteral("Avertissement"), QString(), haut);
     LabelAvis->setStyleSheet(QStringLiteral("color: red;"));
-    LabelAvis->setAccessibleName(QStringLiteral("Avertissement"));
     hautLayout->addSpacing(12);
     hautLayout->addWidget(LabelAvis);
     hautLayout->addStretch(1);

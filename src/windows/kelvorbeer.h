@@ -55,7 +55,7 @@ public:
     QLabel* LabelLambda = nullptr;
     TSpinEdit* LambdaSE = nullptr;
     QLabel* LabelClavier = nullptr;
-    QLabel* LabelAvis = nullptr;     // a reading that recorded nothing says so here
+    TLecture* LabelAvis = nullptr;   // a reading that recorded nothing says so here
     QLineEdit* ClavierEdit = nullptr;
     QWidget* ToolBar = nullptr;
     QToolButton* SaveBtn = nullptr;

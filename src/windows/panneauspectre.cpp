@@ -135,6 +135,9 @@ void TPanneauSpectre::InstalleActions(QToolBar& barre, QAction* avant, QAction& 
     auto* tableur = new QAction(QStringLiteral("&Tableur (*.csv)..."), this);
     tableur->setStatusTip(QStringLiteral("Les spectres affichés, une colonne par spectre"));
     connect(tableur, &QAction::triggered, this, &TPanneauSpectre::ExporteTableurClick);
+    // Tool-bar buttons take no focus, so the export has its own key in the window.
+    tableur->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    barre.window()->addAction(tableur);
     if (auto* b = qobject_cast<QToolButton*>(barre.widgetForAction(imprimer))) {
         b->setAccessibleName(QStringLiteral("Imprimer"));
         AjouteMenuImage(*b, Dessin());
@@ -146,9 +149,12 @@ void TPanneauSpectre::InstalleActions(QToolBar& barre, QAction* avant, QAction& 
     auto* menu = new QMenu(this);
     menu->addAction(QStringLiteral("&Spectre (*.txt)..."), &sauver, &QAction::trigger);
     menu->addAction(tableur);
-    sauver.setMenu(menu);
-    if (auto* b = qobject_cast<QToolButton*>(barre.widgetForAction(&sauver)))
+    // The drop-down is the button's own: Qt shows assistive tools a button's menu (as its
+    // child, with a "show menu" action) but not the menu of the action behind it.
+    if (auto* b = qobject_cast<QToolButton*>(barre.widgetForAction(&sauver))) {
+        b->setMenu(menu);
         b->setPopupMode(QToolButton::MenuButtonPopup);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -365,8 +371,9 @@ void TPanneauSpectre::ExporteTableurClick()
     if (nom.isEmpty())
         return;
     QString erreur;
-    if (!EcritFichierOctets(NomFichierCsv(nom), CsvSpectres(visibles), &erreur))
-        Dialogues().Message(erreur);
+    const QString fichier = NomFichierCsv(nom);
+    if (!EcritFichierOctets(fichier, CsvSpectres(visibles), &erreur))
+        Dialogues().Message(MessageEcriture(fichier) + QLatin1Char('\n') + erreur);
 }
 
 } // namespace kelvor

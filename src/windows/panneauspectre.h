@@ -46,7 +46,8 @@ public:
     TDessin Dessin() const;
 
     // Adds "Imprimer" (with the image entries in its drop-down) to the tool bar before
-    // avant, and the spreadsheet export to the menu of the save action.
+    // avant, and the drop-down of the save action's button: the spectrum file, and the
+    // spreadsheet export (Ctrl+Maj+S).
     void InstalleActions(QToolBar& barre, QAction* avant, QAction& sauver);
 
     void GarderClick();

@@ -289,8 +289,8 @@ void TSpectreMain::FormCreate()
     Progression->setTextVisible(false);
     Progression->setAccessibleName(QStringLiteral("Avancement du balayage"));
     Progression->hide();
+    MessagesAccessibles(statusBar());
     statusBar()->addPermanentWidget(Progression);
-    statusBar()->setAccessibleName(QStringLiteral("Barre d'état"));
     if (auto* poignee = statusBar()->findChild<QSizeGrip*>())
         poignee->setAccessibleName(QStringLiteral("Poignée de redimensionnement"));
 

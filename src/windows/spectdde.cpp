@@ -76,9 +76,7 @@ void TFormDDE::SetFenetrePrincipale(QWidget* fenetre)
 
 void TFormDDE::LanceKurvalis()
 {
-    // A companion that answers on its endpoint is running; nothing is left behind by
-    // asking, so a companion closed later is started again on the next send.
-    if (RepondDDE(NomService(ServiceApplication), Sujet))
+    if (KurvalisActif(NomService(ServiceApplication), Sujet))
         return;
     if (Lanceur(ServiceApplication))
         Attente(2000);

@@ -6,7 +6,7 @@
 
 #include "exchange/kurvalis.h"
 #include "exchange/textes.h"
-#include "platform/ddelocal.h"
+#include "platform/dde.h"
 
 #include <QObject>
 #include <functional>

@@ -16,6 +16,7 @@
 
 class QAccessibleInterface;
 class QKeyEvent;
+class QLineEdit;
 
 namespace kelvor {
 
@@ -34,6 +35,9 @@ public:
     void SetMaxValue(qint32 maxi);
     qint32 Increment() const { return increment_; }
     void SetIncrement(qint32 pas) { increment_ = pas; }
+
+    // The edit inside, where the text is typed.
+    QLineEdit* Ligne() const { return lineEdit(); }
 
     // The value v would have once shown.
     qint32 Borne(qint64 v) const;

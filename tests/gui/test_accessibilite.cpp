@@ -22,7 +22,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolButton>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -94,13 +99,54 @@ void Parcourt(QAccessibleInterface* i, const QString& chemin, QStringList& defau
             defauts << ici + QStringLiteral(": value %1, text %2")
                                  .arg(v ? v->currentValue().toString() : QStringLiteral("none"),
                                       s->text());
+        else if (!i->textInterface()
+                 || i->textInterface()->text(0, i->textInterface()->characterCount()) != s->text())
+            defauts << ici + QStringLiteral(": text not readable");
         else if (v->minimumValue().toInt() != s->MinValue() ||
                  v->maximumValue().toInt() != s->MaxValue() ||
                  v->minimumStepSize().toInt() != s->Increment())
             defauts << ici + QStringLiteral(": bounds or step differ");
     }
+    if (auto* b = qobject_cast<QStatusBar*>(w); b && !b->currentMessage().isEmpty()
+                                                && nom != b->currentMessage())
+        defauts << ici + QStringLiteral(": status message \"%1\" not said").arg(b->currentMessage());
     for (int n = 0; n < i->childCount(); ++n)
         Parcourt(i->child(n), ici, defauts);
+}
+
+// A tool button's drop-down: its own menu, or the menu of the action behind it.
+struct TDeroulant
+{
+    QToolButton* bouton;
+    QMenu* menu;
+};
+
+QList<TDeroulant> Deroulants(QWidget& fenetre)
+{
+    QList<TDeroulant> liste;
+    for (QToolButton* b : fenetre.findChildren<QToolButton*>()) {
+        QMenu* m = b->menu();
+        if (!m && b->defaultAction())
+            m = b->defaultAction()->menu<QMenu*>();
+        if (m)
+            liste.append({b, m});
+    }
+    return liste;
+}
+
+// Runs ouvre, which opens the drop-down in its own loop; true when it showed. The look
+// is taken, and the drop-down closed, from inside that loop.
+bool Ouvre(QMenu* menu, const std::function<void()>& ouvre)
+{
+    bool vu = false;
+    bool fait = false;
+    QTimer::singleShot(0, menu, [&] {
+        vu = Attends([&] { return menu->isVisible(); }, 2000);
+        menu->close();
+        fait = true;
+    });
+    ouvre();
+    return Attends([&] { return fait; }) && vu;
 }
 
 QStringList Defauts(QWidget* fenetre)
@@ -170,6 +216,22 @@ TEST_F(Accessibilite, MainWindowReadoutsAndSpinEdits)
     EXPECT_EQ(pas->valueInterface()->currentValue().toInt(), 2);
     pas->valueInterface()->setCurrentValue(5);
     EXPECT_EQ(w.PasSE->text(), QStringLiteral("5")) << "the value is settable from the reader";
+
+    // What is typed reads back as text, while typing; an edit from the reader is a whole
+    // edit, which ends showing the value used.
+    QAccessibleInterface* fin = QAccessible::queryAccessibleInterface(w.FinSE);
+    ASSERT_TRUE(fin && fin->textInterface() && fin->editableTextInterface());
+    w.FinSE->setFocus();
+    QTest::keyClick(w.FinSE, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.FinSE, QStringLiteral("65"));
+    QAccessibleTextInterface* texte = fin->textInterface();
+    EXPECT_EQ(texte->text(0, texte->characterCount()), QStringLiteral("65"));
+    EXPECT_EQ(texte->cursorPosition(), 2);
+    QTest::keyClicks(w.FinSE, QStringLiteral("0"));
+    EXPECT_EQ(texte->text(0, texte->characterCount()), QStringLiteral("650"));
+    fin->editableTextInterface()->replaceText(0, 3, QStringLiteral("7000"));
+    EXPECT_EQ(texte->text(0, texte->characterCount()), QString::number(w.FinSE->MaxValue()));
+    EXPECT_EQ(fin->valueInterface()->currentValue().toInt(), w.FinSE->MaxValue());
 }
 
 TEST_F(Accessibilite, KineticsWindowDuringARun)
@@ -206,6 +268,133 @@ TEST_F(Accessibilite, BeerLambertWindow)
     EXPECT_TRUE(Attends([&] { return !form.Oscillo->accessibleDescription().isEmpty(); }));
     EXPECT_EQ(form.Oscillo->accessibleDescription(), QStringLiteral("Beer-Lambert, 0 points"));
     EXPECT_EQ(Defauts(&form), QStringList());
+}
+
+// Each window's status message is what its status bar says; the bar without a message
+// still says what it is.
+TEST_F(Accessibilite, StatusMessagesAreHeard)
+{
+    TFenetresProgramme fenetres;
+    THorlogeFactice horloge;
+    TAppareilCinetique cinetique{horloge};
+    TCinetiqueForm formCinetique(cinetique);
+    TAppareilScript appareil;
+    TBeerForm formBeer(appareil);
+    for (QWidget* f : {static_cast<QWidget*>(&fenetres.Principale()), static_cast<QWidget*>(&formCinetique),
+                       static_cast<QWidget*>(&formBeer)}) {
+        Montre(*f);
+        QStatusBar* barre = f->findChild<QStatusBar*>();
+        ASSERT_TRUE(barre) << f->windowTitle().toStdString();
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(barre);
+        ASSERT_TRUE(i);
+        EXPECT_EQ(i->role(), QAccessible::StatusBar);
+        // A hint, as the pointer over a control gives it.
+        const QString message = QStringLiteral("Kelvor51xx 5105 trouvé sur COM1");
+        QStatusTipEvent indication(message);
+        QApplication::sendEvent(f, &indication);
+        EXPECT_EQ(barre->currentMessage(), message);
+        EXPECT_EQ(i->text(QAccessible::Name), message) << f->windowTitle().toStdString();
+        EXPECT_EQ(i->text(QAccessible::Description), QStringLiteral("Barre d'état"));
+        EXPECT_EQ(Defauts(f), QStringList());
+        barre->clearMessage();
+        EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Barre d'état"));
+    }
+}
+
+// The red note of a reading that recorded nothing is heard, in the name that Qt
+// announces on each change, and leaves with the note.
+TEST_F(Accessibilite, BeerLambertNoteIsHeard)
+{
+    TAppareilScript appareil;
+    TBeerForm form(appareil);
+    Montre(form);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(form.LabelAvis);
+    ASSERT_TRUE(i);
+    EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Avertissement"));
+    // A reading that gives no absorbance, recorded with the space bar: the note says why
+    // (here, the steps not taken yet).
+    appareil.lectures.push_back(PasDeValeur());
+    QTest::keyClick(form.Oscillo, Qt::Key_Space);
+    const QString note = form.LabelAvis->text();
+    ASSERT_TRUE(note.contains(QStringLiteral("non enregistrée"))) << note.toStdString();
+    EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Avertissement : ") + note);
+    EXPECT_EQ(form.LabelAvis->accessibleName(), i->text(QAccessible::Name))
+        << "the widget's own name, whose changes Qt announces";
+    EXPECT_EQ(Defauts(&form), QStringList());
+    appareil.lectures.push_back(0.5);
+    QTest::keyClick(form.Oscillo, Qt::Key_Space);
+    EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Avertissement"));
+}
+
+// Every drop-down of the three windows: listed under its button with a "show menu"
+// action that opens it, and reached from the keyboard.
+TEST_F(Accessibilite, DropDownEntriesAreListedAndReachedFromTheKeyboard)
+{
+    TFenetresProgramme fenetres;
+    TSpectreMain& principale = fenetres.Principale();
+    THorlogeFactice horloge;
+    TAppareilCinetique cinetique{horloge};
+    TCinetiqueForm formCinetique(cinetique);
+    TAppareilScript appareil;
+    TBeerForm formBeer(appareil);
+    QStringList vus;
+    for (QWidget* f : {static_cast<QWidget*>(&principale), static_cast<QWidget*>(&formCinetique),
+                       static_cast<QWidget*>(&formBeer)}) {
+        Montre(*f);
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        for (const TDeroulant& d : Deroulants(*f)) {
+            const std::string nom = (f->windowTitle() + " / " + d.bouton->accessibleName()).toStdString();
+            vus << d.bouton->accessibleName();
+            // As when the window has something to save or print: a disabled button offers
+            // nothing, to the keyboard or to assistive tools.
+            QAction* propre = d.bouton->defaultAction();
+            const bool actif = d.bouton->isEnabled();
+            const auto active = [&](bool oui) { propre ? propre->setEnabled(oui) : d.bouton->setEnabled(oui); };
+            active(true);
+            QAccessibleInterface* i = QAccessible::queryAccessibleInterface(d.bouton);
+            ASSERT_TRUE(i && i->actionInterface()) << nom;
+            EXPECT_TRUE(i->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()))
+                << nom;
+            QStringList entrees, dits;
+            for (QAction* a : d.menu->actions())
+                if (!a->isSeparator())
+                    entrees << QString(a->text()).remove(QLatin1Char('&'));
+            for (int n = 0; n < i->childCount(); ++n)
+                if (QAccessibleInterface* menu = i->child(n); menu && menu->role() == QAccessible::PopupMenu)
+                    for (int k = 0; k < menu->childCount(); ++k)
+                        if (menu->child(k)->role() != QAccessible::Separator)
+                            dits << menu->child(k)->text(QAccessible::Name);
+            EXPECT_EQ(dits, entrees) << nom;
+            EXPECT_TRUE(Ouvre(d.menu, [&] {
+                i->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+            })) << nom;
+
+            if (d.bouton->focusPolicy() & Qt::TabFocus) {
+                // From the button, the drop-down opens and its arrows reach every entry.
+                EXPECT_TRUE(Ouvre(d.menu, [&] {
+                    d.bouton->setFocus();
+                    QTest::keyClick(d.bouton, Qt::Key_Down, Qt::AltModifier);
+                })) << nom;
+            } else {
+                // A tool bar without focus: each entry has its own key in the window, or is
+                // the button's own command, on the button's key.
+                for (QAction* a : d.menu->actions()) {
+                    if (a->isSeparator() || (!a->shortcut().isEmpty() && f->actions().contains(a)))
+                        continue;
+                    ASSERT_TRUE(propre && !propre->shortcut().isEmpty()) << nom << " / " << a->text().toStdString();
+                    QSignalSpy declenche(propre, &QAction::triggered);
+                    dialogues.Repond(false);
+                    a->trigger();
+                    EXPECT_EQ(declenche.size(), 1) << nom << " / " << a->text().toStdString();
+                }
+            }
+            active(actif);
+        }
+    }
+    EXPECT_EQ(vus, (QStringList{"Sauver...", "Imprimer", "Sauver", "Imprimer", "Sauver", "Imprimer"}));
 }
 
 } // namespace

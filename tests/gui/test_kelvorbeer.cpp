@@ -636,9 +636,9 @@ TEST_F(BeerFormTest, CalibrationPanelAndUncertaintiesOfTheUnknowns)
 
     const QString attendu = "Rapport des sommes (ΣA/Σc)\n"
                             "A = 12,29·c (pente en L/mol)\n"
-                            "R² = 0,9996\n"
+                            "R² (origine) = 0,9999\n"
                             "n = 3 étalons\n"
-                            "s = 0,0038\n"
+                            "s = 0,0035\n"
                             "c = 0,0163 ± 0,0003 mol/L (dernier inconnu)";
     EXPECT_EQ(panneau->text(), attendu);
     // The name says what it is, the description carries what it shows.
@@ -765,7 +765,7 @@ TEST_F(BeerFormTest, SpreadsheetReportFromTheSaveMenu)
                              + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toUtf8() + ' ';
     EXPECT_TRUE(octets.startsWith(titre)) << octets.left(80).toStdString();
     for (const char* ligne : {"\r\nAjustement;Rapport des sommes (\xCE\xA3" "A/\xCE\xA3" "c)\r\n",
-                              "\r\nR\xC2\xB2;0,999595\r\n",
+                              "\r\nR\xC2\xB2 (origine);0,9999",
                               "\r\n0,04;0,490;oui\r\n", "\r\n0,300;0,0244;0,0003\r\n"})
         EXPECT_TRUE(octets.contains(ligne)) << ligne;
     const QByteArray calcule = RapportCsv(f.Serie.Etalonnage(), 500, QDateTime::currentDateTime());
@@ -883,7 +883,7 @@ TEST_F(BeerSimule, PanelAndUncertaintiesFromTheSimulatedInstrument)
     const TEtalonnage e = f.Serie.Etalonnage();
     EXPECT_GT(e.r2, 0.99);
     EXPECT_EQ(Panneau()->text(), e.TextePanneau());
-    EXPECT_TRUE(Panneau()->text().contains("\nR² = "));
+    EXPECT_TRUE(Panneau()->text().contains("\nR² (origine) = "));
     EXPECT_TRUE(Panneau()->text().contains("Attention, inconnu 2 hors gamme étalonnée"));
     for (int j = 0; j < 2; ++j) {
         EXPECT_TRUE(Cellule(f.beerCalcGrid, j, 2).contains(" ± ")) << j;

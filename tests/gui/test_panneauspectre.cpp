@@ -257,9 +257,11 @@ TEST_F(PanneauSpectre, ExportsWriteTheShownGraphInEachFormatAndTheSpreadsheet)
     EXPECT_FALSE(EcritImageGraphe(P().Dessin(), dossier.filePath("absent/graphe.png"), &erreur));
     EXPECT_TRUE(erreur.startsWith("Impossible d'écrire le fichier"));
 
-    // The spreadsheet: one column per shown spectrum, from the save menu.
+    // The spreadsheet: one column per shown spectrum, from the save button's drop-down.
+    auto* sauver = qobject_cast<QToolButton*>(w->ToolBar->widgetForAction(w->SauverAct));
+    ASSERT_TRUE(sauver && sauver->menu());
     QAction* tableur = nullptr;
-    for (QAction* a : w->SauverAct->menu()->actions())
+    for (QAction* a : sauver->menu()->actions())
         if (a->text() == "&Tableur (*.csv)...")
             tableur = a;
     ASSERT_TRUE(tableur);
@@ -270,6 +272,14 @@ TEST_F(PanneauSpectre, ExportsWriteTheShownGraphInEachFormatAndTheSpreadsheet)
     const QByteArray octets = csv.readAll();
     EXPECT_TRUE(octets.startsWith("\xEF\xBB\xBF" "\xCE\xBB (nm);courant;t\xC3\xA9moin\r\n350;")) << octets.left(60).toStdString();
     EXPECT_TRUE(octets.contains("\r\n351;")) << "the one-nanometre grid of the current spectrum";
+
+    // A file that cannot be written is named, as for the images.
+    dialogues.Repond(true, dossier.filePath("absent/spectres"));
+    tableur->trigger();
+    ASSERT_FALSE(dialogues.messages.isEmpty());
+    EXPECT_TRUE(dialogues.messages.last().startsWith(
+        QStringLiteral("Impossible d'écrire le fichier « %1 ».").arg(dossier.filePath("absent/spectres.csv"))))
+        << dialogues.messages.last().toStdString();
 }
 
 // A spectrum opened before any scan: "Sauver" and "Kurvalis" wait for a scan, but what

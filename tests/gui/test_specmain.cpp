@@ -23,6 +23,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -143,7 +144,15 @@ protected:
         QApplication::sendEvent(zone, &ev);
     }
 
-    QString Statut() const { return w->statusBar()->currentMessage(); }
+    // The status message, checked to be what assistive tools hear: the bar's name.
+    QString Statut() const
+    {
+        const QString message = w->statusBar()->currentMessage();
+        if (!message.isEmpty()) {
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(w->statusBar())->text(QAccessible::Name), message);
+        }
+        return message;
+    }
 };
 
 TEST_F(SpecMainTest, CreationBringsStoredRangeInsideTheSpinEditBounds)

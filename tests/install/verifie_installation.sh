@@ -20,7 +20,8 @@ for f in bin/kelvor bin/kelvor-sim \
          share/kelvor/guide/index.html share/kelvor/guide/guide.css \
          share/kelvor/guide/connexion.html share/kelvor/guide/spectre.html \
          share/kelvor/guide/cinetique.html share/kelvor/guide/beer-lambert.html \
-         share/kelvor/guide/enregistrer.html share/kelvor/guide/simulateur.html; do
+         share/kelvor/guide/enregistrer.html share/kelvor/guide/simulateur.html \
+         share/kelvor/guide/clavier.html; do
   attendu "$f"
 done
 # Every picture a page shows is installed with it.

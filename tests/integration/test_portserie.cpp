@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSerialPort>
 
 namespace kelvor {
 namespace {
@@ -25,6 +26,19 @@ TEST(PortSerieNom, EnvironmentOverridesThenFixedTable)
     EXPECT_EQ(NomPort(6), "");
     EXPECT_FALSE(PortExiste(6)) << "an empty override hides the port";
     EXPECT_FALSE(PortExiste(0));
+}
+
+TEST(PortSerieLibelle, SystemNameWhenItNamesThePort)
+{
+    struct { quint16 n; const char* systeme; const char* libelle; } table[] = {
+        {3, "", "COM3"},
+        {3, "Port série USB (COM3)", "Port série USB (COM3)"},
+        {3, "  Port de communications (com3) ", "Port de communications (com3)"},
+        {1, "Port série USB (COM12)", "COM1"},
+        {3, "Port série USB (COM4)", "COM3"},
+    };
+    for (const auto& c : table)
+        EXPECT_EQ(LibellePortConvivial(c.n, QString::fromUtf8(c.systeme)), QString::fromUtf8(c.libelle)) << c.systeme;
 }
 
 using PortSerie = TBanc;

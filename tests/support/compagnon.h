@@ -3,7 +3,7 @@
 // "ServeurDDE" and records every macro with the clipboard text at that moment.
 // It lives in the test process because the clipboard is per process off screen.
 
-#include "platform/ddelocal.h"
+#include "platform/dde.h"
 #include "platform/pressepapier.h"
 
 #include <QCoreApplication>

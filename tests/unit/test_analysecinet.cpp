@@ -84,14 +84,10 @@ TEST_P(Lois, NoisyRunOfKnownOrderGivesItsConstantWithin2PercentAndNamesTheOrder)
     if (c.libre && c.ordre != oc0) {
         EXPECT_NEAR(f.AInf, c.aInf, 0.02);
     }
-    if (c.ordre == oc0 && c.libre) {
-        // A straight line is the limit of the curved laws with a far end value: the
-        // residuals may fail to pick it, never pick another alone.
-        EXPECT_TRUE(an.probables.contains(oc0));
-    } else {
-        EXPECT_EQ(an.probables, QList<TOrdreCinet>{c.ordre});
-        EXPECT_EQ(TexteVerdict(an), QStringLiteral("ordre %1 le plus probable").arg(int(c.ordre)));
-    }
+    // With A∞ fitted a straight line is also the limit of the curved laws with a far end
+    // value; those do not compete with it.
+    EXPECT_EQ(an.probables, QList<TOrdreCinet>{c.ordre});
+    EXPECT_EQ(TexteVerdict(an), QStringLiteral("ordre %1 le plus probable").arg(int(c.ordre)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,18 +102,21 @@ INSTANTIATE_TEST_SUITE_P(
         CasLoi{"ordre2_AInfLibre", oc2, 1.1, 0.1, 0.05, 300, true, 1 / (0.05 * 1.0)}),
     [](const auto& info) { return std::string(info.param.nom); });
 
-// Order 0 with A∞ fitted takes its half-life to the exponential's end value, which a
-// straight line does not have: only check that one is given when that fit found one.
-TEST(AnalyseCinet, ZeroOrderHalfLifeRunsToTheEndValueInUse)
+// Each order's half-life comes from its own parameters: order 0 has one only when A∞ is
+// held at 0 (a line has no end value), and never borrows another order's A∞.
+TEST(AnalyseCinet, ZeroOrderHalfLifeComesFromItsOwnParameters)
 {
-    const Releves r = Synthetique(Loi(oc0, 1.2, 0, 0.004), 3, 240, 0.003);
+    const Releves r = Synthetique(Loi(oc0, 0.9, 0, 0.004), 3, 240, 0.003);
     const TAnalyseCinet fixe = Analyse(r, false);
     const TAjustementCinet& f = fixe.Ajustement(oc0);
     EXPECT_EQ(f.AInf, 0.0);
     EXPECT_DOUBLE_EQ(f.demiVie, f.A0 / (2 * f.k));
+    EXPECT_NEAR(f.demiVie, 112.5, 2);
+    EXPECT_GT(f.uDemiVie, 0);
     const TAnalyseCinet libre = Analyse(r, true);
-    const TAjustementCinet& g = libre.Ajustement(oc0);
-    EXPECT_DOUBLE_EQ(g.AInf, libre.Ajustement(oc1).AInf);
+    EXPECT_TRUE(std::isnan(libre.Ajustement(oc0).demiVie));
+    const LocaleFixe fr(Francais);
+    EXPECT_TRUE(LignesAnalyseCinet(libre)[1].contains(QStringLiteral("t½ = indéfini")));
 }
 
 // The stated uncertainty must match the scatter of k over repeated noisy runs; this
@@ -126,20 +125,26 @@ TEST(AnalyseCinet, StandardUncertaintyMatchesTheScatterOverRepeatedRuns)
 {
     for (const TOrdreCinet o : {oc1, oc2}) {
         const auto loi = Loi(o, 1.0, 0.1, o == oc1 ? 0.02 : 0.04);
-        std::vector<double> ks;
-        double uMoyenne = 0;
+        std::vector<double> ks, ts;
+        double uMoyenne = 0, uTMoyenne = 0;
         const int repetitions = 300;
         for (int i = 0; i < repetitions; ++i) {
             const TAnalyseCinet an = Analyse(Synthetique(loi, 3, 180, 0.01, 1000 + i), true);
             ks.push_back(an.Ajustement(o).k);
+            ts.push_back(an.Ajustement(o).demiVie);
             uMoyenne += an.Ajustement(o).uk / repetitions;
+            uTMoyenne += an.Ajustement(o).uDemiVie / repetitions;
         }
-        double m = 0, v = 0;
-        for (double k : ks)
-            m += k / repetitions;
-        for (double k : ks)
-            v += (k - m) * (k - m) / (repetitions - 1);
-        EXPECT_NEAR(std::sqrt(v), uMoyenne, 0.15 * uMoyenne) << "order " << int(o);
+        const auto ecartType = [&](const std::vector<double>& x) {
+            double m = 0, v = 0;
+            for (double k : x)
+                m += k / repetitions;
+            for (double k : x)
+                v += (k - m) * (k - m) / (repetitions - 1);
+            return std::sqrt(v);
+        };
+        EXPECT_NEAR(ecartType(ks), uMoyenne, 0.15 * uMoyenne) << "order " << int(o);
+        EXPECT_NEAR(ecartType(ts), uTMoyenne, 0.15 * uTMoyenne) << "t½, order " << int(o);
     }
 }
 
@@ -153,6 +158,10 @@ TEST(AnalyseCinet, ShortestRunIsFittedExactly)
     EXPECT_NEAR(an.Ajustement(oc1).AInf, 0.2, 1e-7);
     EXPECT_EQ(an.Ajustement(oc1).ddl, 2);
     EXPECT_EQ(an.probables.first(), oc1);
+    // Exact data: no digits of rounding noise on screen.
+    const LocaleFixe fr(Francais);
+    EXPECT_TRUE(LignesAnalyseCinet(an)[2].startsWith(QStringLiteral("Ordre 1 : k = 0,05 ± 0 s⁻¹ ; t½ = 13,8629 ± 0 s")))
+        << LignesAnalyseCinet(an)[2].toStdString();
 }
 
 TEST(AnalyseCinet, ShortNoisyRunStillFindsTheConstant)
@@ -286,27 +295,6 @@ TEST(VitesseInitiale, SlopeOfTheFirstPointsWithItsUncertainty)
     EXPECT_EQ(VitesseInitiale(t, a, 2).message, QStringLiteral("La vitesse initiale demande au moins 3 points."));
 }
 
-TEST(TexteIncertitude, ValueRoundedWhereTheUncertaintyEnds)
-{
-    const LocaleFixe fr(Francais);
-    struct Cas
-    {
-        double v, u;
-        const char* texte;
-    };
-    const Cas cas[] = {
-        {0.0200312, 0.000123, "0,02003 ± 0,00012"},
-        {123.456, 2.3, "123,5 ± 2,3"},
-        {1234.4, 56, "1234 ± 56"},
-        {5, 120, "5 ± 120"},
-        {-0.01234, 0.0004, "-0,01234 ± 0,00040"},
-        {0.5, 0, "0,5000"},
-        {std::nan(""), 1, "indéfini"},
-    };
-    for (const Cas& c : cas)
-        EXPECT_EQ(TexteIncertitude(c.v, c.u), QString::fromUtf8(c.texte)) << c.texte;
-}
-
 TAnalyseCinet AnalyseConnue()
 {
     TAnalyseCinet an;
@@ -314,8 +302,8 @@ TAnalyseCinet AnalyseConnue()
     an.nbrePoints = 42;
     an.tDebut = 0;
     an.tFin = 123;
-    an.ajustements[oc0] = {oc0, true, 0, 0.8123, 0.0121, 0.004512, 0.000153, 88.68, 0.96512, 0.02134, 40};
-    an.ajustements[oc1] = {oc1, true, 0, 0.8011, 0.0121, 0.020031, 0.000123, 34.604, 0.999871, 0.002113, 39};
+    an.ajustements[oc0] = {oc0, true, 0, 0.8123, 0.0121, 0.004512, 0.000153, 88.68, 2.94, 0.96512, 0.02134, 40, {}};
+    an.ajustements[oc1] = {oc1, true, 0, 0.8011, 0.0121, 0.020031, 0.000123, 34.604, 0.212, 0.999871, 0.002113, 39, {}};
     an.ajustements[oc2].ordre = oc2;
     an.probables = {oc1};
     an.vitesse = {true, {}, 5, -0.01234, 0.0004};
@@ -329,11 +317,11 @@ TEST(LignesAnalyseCinet, SummaryHoldsOrdersConstantsHalfLivesAndR2)
         const LocaleFixe fr(Francais);
         EXPECT_EQ(LignesAnalyseCinet(an),
                   QStringList({"Plage : 0 s à 123 s, 42 points ; A∞ ajusté",
-                               "Ordre 0 : k = 0,00451 ± 0,00015 A·s⁻¹ ; t½ = 88,7 s ; R² = 0,96512 ; s = 0,0213",
-                               "Ordre 1 : k = 0,02003 ± 0,00012 s⁻¹ ; t½ = 34,6 s ; R² = 0,99987 ; s = 0,00211 ; A∞ = 0,0121",
+                               "Ordre 0 : k = 0,00451 ± 0,00015 A·s⁻¹ ; t½ = 88,7 ± 2,9 s ; R² = 0,96512 ; s = 0,0213",
+                               "Ordre 1 : k = 0,02003 ± 0,00012 s⁻¹ ; t½ = 34,60 ± 0,21 s ; R² = 0,99987 ; s = 0,00211 ; A∞ = 0,0121",
                                "Ordre 2 : ajustement impossible",
                                "Verdict : ordre 1 le plus probable",
-                               "Vitesse initiale (5 points) : dA/dt = -0,01234 ± 0,00040 A·s⁻¹"}));
+                               "Vitesse initiale (5 points) : dA/dt = -0,0123 ± 0,0004 A·s⁻¹"}));
     }
     const LocaleFixe en(Anglais);
     TAnalyseCinet fixe = an;
@@ -345,3 +333,124 @@ TEST(LignesAnalyseCinet, SummaryHoldsOrdersConstantsHalfLivesAndR2)
 }
 
 } // namespace
+
+namespace {
+
+// Least squares of A = A∞ + D·g(t, c) found by brute force, independently of the
+// library's search: a fine grid of ln c, D and A∞ solved at each c by the normal
+// equations of a straight line in g.
+struct TOptimum
+{
+    double c = 0, k = 0, s = 0, AInf = 0;
+};
+
+TOptimum OptimumIndependant(const Releves& r, TOrdreCinet o, bool libre)
+{
+    const std::size_t n = r.t.size();
+    const double span = r.t.back() - r.t.front();
+    TOptimum meilleur;
+    double sceMini = HUGE_VAL;
+    constexpr int pas = 8000;
+    const double u0 = std::log(1e-4 / span), u1 = std::log(1e3 / span);
+    std::vector<double> g(n);
+    for (int j = 0; j < pas; ++j) {
+        const double c = std::exp(u0 + (u1 - u0) * j / (pas - 1));
+        double mg = 0, ma = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double tau = r.t[i] - r.t.front();
+            g[i] = o == oc1 ? std::exp(-c * tau) : 1 / (1 + c * tau);
+            mg += g[i] / n;
+            ma += r.a[i] / n;
+        }
+        if (!libre)
+            mg = ma = 0;
+        double sgg = 0, sga = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            sgg += (g[i] - mg) * (g[i] - mg);
+            sga += (g[i] - mg) * (r.a[i] - ma);
+        }
+        const double d = sga / sgg, aInf = ma - d * mg;
+        double sce = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            sce += (r.a[i] - aInf - d * g[i]) * (r.a[i] - aInf - d * g[i]);
+        if (sce < sceMini) {
+            sceMini = sce;
+            meilleur = {c, o == oc1 ? c : c / std::abs(d), 0, aInf};
+        }
+    }
+    meilleur.s = std::sqrt(sceMini / double(n - (libre ? 3 : 2)));
+    return meilleur;
+}
+
+} // namespace
+
+// The fits reach the least-squares optimum: zero-order data fitted by the curved laws
+// (for this seed the optimum lies at a slight curvature, A∞ 45 to 90 below the data) and
+// runs that cover a small part of their decay.
+TEST(AnalyseCinet, CurvedFitsReachTheLeastSquaresOptimum)
+{
+    struct Cas
+    {
+        const char* nom;
+        Releves r;
+        TOrdreCinet ordre;
+        bool libre;
+    };
+    const Releves zero = Synthetique(Loi(oc0, 0.9, 0, 0.004), 3, 240, 0.003, 11);  //S  //S  //S  //S  //S  //S  //S  //S  //S  //S  //S
+    const Releves loin1 = Synthetique(Loi(oc1, 1.0, 0.2, 0.0005), 3, 240, 0.001, 8);
+    const Releves loin2 = Synthetique(Loi(oc2, 1.0, 0.2, 0.0006), 3, 240, 0.001, 9);
+    const Cas cas[] = {
+        {"zero-order data, order 1, A∞ fitted", zero, oc1, true},
+        {"zero-order data, order 2, A∞ fitted", zero, oc2, true},
+        {"zero-order data, order 1, A∞ = 0", zero, oc1, false},
+        {"zero-order data, order 2, A∞ = 0", zero, oc2, false},
+        {"an eighth of a half-life, order 1", loin1, oc1, true},
+        {"a tenth of a half-life, order 2", loin2, oc2, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const TOptimum attendu = OptimumIndependant(c.r, c.ordre, c.libre);
+        const TAnalyseCinet an = Analyse(c.r, c.libre);
+        const TAjustementCinet& f = an.Ajustement(c.ordre);
+        ASSERT_TRUE(f.valide);
+        EXPECT_NEAR(f.s, attendu.s, 0.01 * attendu.s);
+        EXPECT_NEAR(f.k, attendu.k, 0.01 * attendu.k);
+    }
+}
+
+// Confusion matrix of the verdict over seeded runs of each order, at two noise levels,
+// A∞ fitted and held at 0; printed for the record, each order's own share checked.
+TEST(AnalyseCinet, VerdictConfusionMatrix)
+{
+    constexpr int runs = 200;
+    struct Loi3
+    {
+        TOrdreCinet ordre;
+        double a0, aInf, k;
+    };
+    const Loi3 lois[] = {{oc0, 0.9, 0, 0.004}, {oc1, 1.0, 0.1, 0.015}, {oc2, 1.1, 0.1, 0.05}};
+    for (bool libre : {true, false}) {
+        for (double sigma : {0.003, 0.01}) {
+            std::printf("[ verdict  ] A∞ %s, σ = %.3f   ordre 0 | ordre 1 | ordre 2 | indécis\n",
+                        libre ? "ajusté" : "fixé à 0", sigma);
+            for (const Loi3& l : lois) {
+                int compte[4] = {};
+                const double aInf = libre ? l.aInf : 0.0;
+                for (int i = 0; i < runs; ++i) {
+                    const TAnalyseCinet an = Analyse(
+                        Synthetique(Loi(l.ordre, l.a0, aInf, l.k), 3, 240, sigma, 9000 + i), libre);
+                    ++compte[an.probables.size() == 1 ? int(an.probables.first()) : 3];
+                }
+                std::printf("[ verdict  ]   vrai ordre %d :  %7d | %7d | %7d | %7d\n", int(l.ordre),
+                            compte[0], compte[1], compte[2], compte[3]);
+                SCOPED_TRACE(testing::Message() << "order " << int(l.ordre) << ", σ " << sigma
+                                                << (libre ? ", A∞ fitted" : ", A∞ = 0"));
+                // Never another order alone in more than a few runs.
+                for (int o = 0; o < 3; ++o)
+                    if (o != int(l.ordre)) {
+                        EXPECT_LE(compte[o], runs / 20) << "named order " << o;
+                    }
+            }
+        }
+    }
+}

@@ -343,7 +343,9 @@ TEST_F(BeerTest, WithoutCalibrationAnUnknownIsRefused)
     Standard("0.03", 0.001);
     ASSERT_TRUE(serie.Controles().enregistreActif);
     serie.Enregistre();
-    EXPECT_EQ(dialogues.messages, QStringList{MsgSansEtalonnage});
+    EXPECT_EQ(dialogues.messages,
+              QStringList{"Pas d'étalonnage : aucun étalon de concentration et d'absorbance "
+                          "positives. Impossible de calculer une concentration."});
     EXPECT_EQ(serie.NbreCalc, 0);
     EXPECT_EQ(appareil.lectures.size(), 0u);
 }
@@ -441,7 +443,10 @@ TEST_F(BeerTest, AnAffineLineThatDoesNotRiseRefusesTheUnknownWithItsReason)
         Standard(x, a);
     EXPECT_EQ(serie.pente, 0);
     serie.Enregistre();
-    EXPECT_EQ(dialogues.messages, QStringList{MsgPenteNonPositive});
+    EXPECT_EQ(dialogues.messages,
+              QStringList{"Pas d'étalonnage : la pente ajustée n'est pas positive : l'absorbance "
+                          "ne croît pas avec la concentration. Impossible de calculer une "
+                          "concentration."});
     EXPECT_EQ(serie.NbreCalc, 0);
 }
 

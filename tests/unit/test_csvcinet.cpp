@@ -31,8 +31,8 @@ TAnalyseCinet Analyse()
     an.valide = true;
     an.nbrePoints = 3;
     an.tFin = 6;
-    an.ajustements[oc0] = {oc0, true, 0, 0.8123, 0.0121, 0.004512, 0.000153, 88.68, 0.96512, 0.02134, 1};
-    an.ajustements[oc1] = {oc1, true, 0, 0.8011, 0.0121, 0.020031, 0.000123, std::nan(""), 0.999871, 0.002113, 0};
+    an.ajustements[oc0] = {oc0, true, 0, 0.8123, 0.0121, 0.004512, 0.000153, 88.68, 2.94, 0.96512, 0.02134, 1, {}};
+    an.ajustements[oc1] = {oc1, true, 0, 0.8011, 0.0121, 0.020031, 0.000123, std::nan(""), std::nan(""), 0.999871, 0.002113, 0, {}};
     an.ajustements[oc2].ordre = oc2;
     an.probables = {oc1};
     an.vitesse = {true, {}, 5, -0.01234, 0.0004};
@@ -71,12 +71,13 @@ TEST(CsvCinetique, PointsMarkersAndFitByteForByteUnderBothSeparators)
                          "Début (s);0\n"
                          "Fin (s);6\n"
                          "Points;3\n"
-                         "Ordre;k;u(k);Unité de k;t½ (s);R²;s;A0;A∞\n"
-                         "0;0,004512;0,000153;A·s⁻¹;88,68;0,96512;0,02134;0,8123;0,0121\n"
-                         "1;0,020031;0,000123;s⁻¹;;0,999871;0,002113;0,8011;0,0121\n"
+                         "Ordre;k;u(k);Unité de k;t½ (s);u(t½) (s);R²;s;A0;A∞\n"
+                         // Each value rounded to its uncertainty, as on screen.
+                         "0;0,00451;0,00015;A·s⁻¹;88,7;2,9;0,96512;0,02134;0,8123;0,0121\n"
+                         "1;0,02003;0,00012;s⁻¹;;;0,999871;0,002113;0,8011;0,0121\n"
                          "2;ajustement impossible\n"
                          "Verdict;ordre 1 le plus probable\n"
-                         "Vitesse initiale (A·s⁻¹);-0,01234;0,0004;5 points\n";
+                         "Vitesse initiale (A·s⁻¹);-0,0123;0,0004;5 points\n";
     const TAnalyseCinet an = Analyse();
     {
         const LocaleFixe fr(QLocale::French, QLocale::France);
@@ -101,7 +102,7 @@ TEST(CsvCinetique, RunWithoutMarkersAndAFailedAnalysis)
                       "\n"
                       "Analyse cinétique;A∞ fixé à 0\n"
                       "Trop peu de points pour ajuster une loi de vitesse : 3 dans la plage, il en faut au moins 5.\n"
-                      "Vitesse initiale (A·s⁻¹);-0,01581667;0,0004907477;3 points\n",
+                      "Vitesse initiale (A·s⁻¹);-0,0158;0,0005;3 points\n",
                       ','));
 }
 

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 
 using namespace kelvor;
 
@@ -72,26 +74,26 @@ TEST_F(EtalonnageTest, FiguresOfTheThreeFitsOnReferenceSeries)
         {"linéaire, rapport", &Lineaire, ajRapportSommes, 10, 0, 1, 0, Nan, {0.025}, {0}},
         {"linéaire, origine", &Lineaire, ajOrigine, 10, 0, 1, 0, Nan, {0.025}, {0}},
         {"linéaire, affine", &Lineaire, ajAffine, 10, 0, 1, 0, 0, {0.025}, {0}},
-        {"décalée, rapport", &Decalee, ajRapportSommes, 11.68, 0, 0.971550600260739,
-         0.0266720827833148, Nan, {0.0256849315068493, 0.0513698630136986},
-         {0.00241664621815102, 0.00277788720452627}},
-        {"décalée, origine", &Decalee, ajOrigine, 11.3745454545455, 0, 0.976681046360881,
+        {"décalée, rapport", &Decalee, ajRapportSommes, 11.68, 0, 0.996014141561287,
+         0.0259606990417601, Nan, {0.0256849315068493, 0.0513698630136986},
+         {0.00238001760449579, 0.00279950857020680}},
+        {"décalée, origine", &Decalee, ajOrigine, 11.3745454545455, 0, 0.996732934649015,
          0.02414765187154, Nan, {0.0263746803069054, 0.0527493606138107},
          {0.00225321186348762, 0.00260519420357316}},
         {"décalée, affine", &Decalee, ajAffine, 10, 0.0504, 0.999768053811516,
          0.00278088714861523, 0.00291661904723031, {0.02496, 0.05496},
          {0.000307838253633300, 0.000375471424212283}},
         {"aberrante, rapport", &Aberrante, ajRapportSommes, 10.2904761904762, 0,
-         0.983766327153145, 0.0244079092047236, Nan, {0.0340120314669135},
-         {0.00251814504299020}},
-        {"aberrante, origine", &Aberrante, ajOrigine, 10.2648351648352, 0, 0.983798933174243,
+         0.996902998449040, 0.0238467328300266, Nan, {0.0340120314669135},
+         {0.00249306339600170}},
+        {"aberrante, origine", &Aberrante, ajOrigine, 10.2648351648352, 0, 0.996909218908136,
          0.0243833847229922, Nan, {0.0340969917567712}, {0.00252261003287767}},
         {"aberrante, affine", &Aberrante, ajAffine, 10.1571428571429, 0.00466666666666667,
          0.983935878462853, 0.0271459897941623, 0.0252715411807589, {0.0339990623534927},
          {0.00288744716926987}},
-        {"deux, rapport", &Deux, ajRapportSommes, 11.25, 0, 0.994897959183674,
-         0.0106066017177982, Nan, {0.0177777777777778}, {0.00108158294805594}},
-        {"deux, origine", &Deux, ajOrigine, 11.1, 0, 0.995918367346939, 0.00948683298050514,
+        {"deux, rapport", &Deux, ajRapportSommes, 11.25, 0, 0.999087591240876,
+         0.00948683298050514, Nan, {0.0177777777777778}, {0.000996014003790910}},
+        {"deux, origine", &Deux, ajOrigine, 11.1, 0, 0.999270072992701, 0.00948683298050514,
          Nan, {0.018018018018018}, {0.000983668308227855}},
         // Two points fix the affine line and leave no degree of freedom.
         {"deux, affine", &Deux, ajAffine, 10.5, 0.015, 1, Nan, Nan, {0.0176190476190476}, {Nan}},
@@ -171,7 +173,9 @@ TEST_F(EtalonnageTest, Warnings)
         {"seven unknowns out of range",
          {Lineaire.c, Lineaire.a, {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}}, ajRapportSommes,
          {"inconnus 1, 2, 3, 4, 5 et 2 autres hors gamme étalonnée"}},
-        {"offset, ratio of sums", Decalee, ajRapportSommes, {horsGamme2}},
+        // The ratio fits offset data badly: s = 0,026 and A = 0,60 lies within 2 s of the
+        // top standard (0,551).
+        {"offset, ratio of sums", Decalee, ajRapportSommes, {}},
         {"offset, affine", Decalee, ajAffine, {AvertOrigine, horsGamme2}},
         {"outlier, ratio of sums", Aberrante, ajRapportSommes, {"point 4 suspect"}},
         {"outlier, through the origin", Aberrante, ajOrigine, {"point 4 suspect"}},
@@ -185,6 +189,22 @@ TEST_F(EtalonnageTest, Warnings)
          {"absorbance au-dessus de 2,0 (inconnu 1) : au-delà de ce que l'appareil mesure bien",
           "absorbance au-dessus de 1,0 (points 3 et 4, inconnu 2) : linéarité douteuse",
           "inconnu 1 hors gamme étalonnée"}},
+        // Clean data: no suspect. An unknown read at the top standard's own absorbance is
+        // in range; one 0,02 above it (many times s) is not.
+        {"clean affine series, unknown at the top standard",
+         {{1e-4, 2e-4, 3e-4, 4e-4, 5e-4}, {0.062, 0.119, 0.181, 0.240, 0.300}, {0.300, 0.32}},
+         ajAffine, {horsGamme2}},
+        // A measured blank is a standard: an unknown below the lowest solution is in range.
+        {"blank, ratio of sums", {{0, 0.01, 0.02, 0.03}, {0.001, 0.101, 0.199, 0.302}, {0.02}},
+         ajRapportSommes, {}},
+        {"blank, through the origin", {{0, 0.01, 0.02, 0.03}, {0.001, 0.101, 0.199, 0.302}, {0.02}},
+         ajOrigine, {}},
+        {"blank, affine", {{0, 0.01, 0.02, 0.03}, {0.001, 0.101, 0.199, 0.302}, {0.02}},
+         ajAffine, {}},
+        {"falling absorbances, ratio of sums", {{0.01, 0.02, 0.03}, {0.3, 0.2, 0.1}, {}},
+         ajRapportSommes, {AvertPenteContraire}},
+        {"falling absorbances, through the origin", {{0.01, 0.02, 0.03}, {0.3, 0.2, 0.1}, {}},
+         ajOrigine, {AvertPenteContraire}},
     };
     for (const CasAvertissement& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -192,28 +212,57 @@ TEST_F(EtalonnageTest, Warnings)
     }
 }
 
-TEST_F(EtalonnageTest, ValueWithUncertainty)
+// Every fit that cannot be made says why in the panel, instead of an empty calibration.
+TEST_F(EtalonnageTest, ImpossibleFitsSayWhy)
 {
     const struct
     {
-        double x, u;
-        const char* texte;
+        const char* nom;
+        Serie serie;
+        TAjustement aj;
+        const char* raison;
     } cas[] = {
-        {0.0244186, 0.000348596, "0,0244 ± 0,0003"},
-        {0.0256849, 0.00241665, "0,0257 ± 0,0024"},     // first digit 2: two digits
-        {0.02496, 0.00030784, "0,0250 ± 0,0003"},       // value padded to the same place
-        {0.05, 0.00096, "0,0500 ± 0,0010"},             // rounding up to a new power of ten
-        {1234.56, 23, "1235 ± 23"},
-        {12345, 340, "12300 ± 300"},
-        {-0.00002, 0.0006, "0,0000 ± 0,0006"},          // no sign on a rounded zero
-        {0.025, 0, "0,025 ± 0"},
-        {0.0176190476, Nan, "0,0176 ± —"},
-        {Nan, 0.001, ""},
+        {"falling absorbances, affine", {{0.01, 0.02, 0.03}, {0.3, 0.2, 0.1}, {0.2}}, ajAffine,
+         "la pente ajustée n'est pas positive : l'absorbance ne croît pas avec la concentration"},
+        {"equal concentrations, affine", {{0.02, 0.02, 0.02}, {0.19, 0.2, 0.21}, {0.2}}, ajAffine,
+         "tous les étalons ont la même concentration : la pente ne peut pas être calculée"},
+        {"one standard, affine", {{0.02}, {0.2}, {}}, ajAffine,
+         "une droite affine demande au moins 2 étalons"},
+        {"only the blank, through the origin", {{0}, {0.002}, {}}, ajOrigine,
+         "seul le blanc (c = 0) a été mesuré"},
+        {"no standard, ratio of sums", {{0, 0.01}, {0.002, 0.0005}, {}}, ajRapportSommes,
+         "aucun étalon de concentration et d'absorbance positives"},
+        {"1e200, ratio of sums", {{0.01, 0.02, 1e200}, {0.1, 0.2, 0.3}, {0.15}}, ajRapportSommes,
+         "concentrations ou absorbances trop grandes pour le calcul"},
+        {"1e200, through the origin", {{0.01, 0.02, 1e200}, {0.1, 0.2, 0.3}, {0.15}}, ajOrigine,
+         "concentrations ou absorbances trop grandes pour le calcul"},
+        {"1e200, affine", {{0.01, 0.02, 1e200}, {0.1, 0.2, 0.3}, {0.15}}, ajAffine,
+         "concentrations ou absorbances trop grandes pour le calcul"},
     };
-    for (const auto& c : cas)
-        EXPECT_EQ(TexteValeurIncertitude(c.x, c.u), c.texte) << c.x << " " << c.u;
-    LocaleFixe anglais(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(TexteValeurIncertitude(0.0244186, 0.000348596), "0.0244 ± 0.0003");
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const TEtalonnage e = Calcule(c.serie, c.aj);
+        EXPECT_FALSE(e.valide);
+        EXPECT_EQ(e.raison, QString::fromUtf8(c.raison));
+        EXPECT_TRUE(e.TextePanneau().contains(QStringLiteral("Pas d'étalonnage : ") + c.raison));
+        for (double ci : e.concInconnus)
+            EXPECT_TRUE(std::isnan(ci));
+    }
+}
+
+// Through the origin R² is the spreadsheet's 1 − SSres/ΣA², labelled apart; a ratio of
+// sums may fit worse than A = 0 and then shows no negative figure.
+TEST_F(EtalonnageTest, R2ThroughTheOriginIsLabelledAndNeverNegative)
+{
+    EXPECT_EQ(Calcule(Decalee, ajOrigine).TexteR2(), "R² (origine) = 0,9967");
+    EXPECT_EQ(Calcule(Decalee, ajAffine).TexteR2(), "R² = 0,9998");
+    const Serie contraire{{0.01, 0.1}, {1, 0.01}, {}};
+    const TEtalonnage e = Calcule(contraire, ajRapportSommes);
+    ASSERT_TRUE(e.valide);
+    EXPECT_LT(e.r2, 0);
+    EXPECT_EQ(e.TexteR2(),
+              "R² (origine) négatif : la droite suit les points moins bien que A = 0");
+    EXPECT_TRUE(e.avertissements.contains(AvertPenteContraire));
 }
 
 TEST_F(EtalonnageTest, SlopeUnitAndEquation)
@@ -255,13 +304,13 @@ TEST_F(EtalonnageTest, PanelText)
               "R² = 1,0000\n"
               "n = 2 étalons\n"
               "s = —\n"
-              "c = 0,0176 ± — mol/L (dernier inconnu)\n"
+              "c = 0,017619 mol/L (dernier inconnu)\n"
               "Attention, moins de 3 étalons : étalonnage peu sûr");
     const TEtalonnage vide = Etalonne({}, {}, {}, ajOrigine);
     EXPECT_FALSE(vide.valide);
     EXPECT_EQ(vide.TextePanneau(),
               "Moindres carrés par l'origine\n"
-              "Pas d'étalonnage\n"
+              "Pas d'étalonnage : aucun étalon\n"
               "n = 0 étalon\n"
               "Attention, moins de 3 étalons : étalonnage peu sûr");
 }
@@ -309,9 +358,9 @@ TEST_F(EtalonnageTest, CsvReportBytes)
         "Ajustement;Rapport des sommes (ΣA/Σc)\r\n"
         "Équation;A = 12,29·c (pente en L/mol)\r\n"
         "Pente (L/mol);12,2857\r\n"
-        "R²;0,999595\r\n"
+        "R² (origine);0,99991\r\n"
         "n;3\r\n"
-        "s;0,00377964\r\n"
+        "s;0,00353553\r\n"
         "\r\n"
         "Étalons\r\n"
         "c (mol/L);A;Pris en compte\r\n"
@@ -332,7 +381,7 @@ TEST_F(EtalonnageTest, CsvReportBytes)
     LocaleFixe anglais(QLocale::English, QLocale::UnitedStates);
     QByteArray point = francais;
     point.replace("13/12/2026", QLocale().toString(instant.date(), QLocale::ShortFormat).toUtf8());
-    for (const char* nombre : {"12,29", "12,2857", "0,999595", "0,00377964", "0,002", "0,01",
+    for (const char* nombre : {"12,29", "12,2857", "0,99991", "0,00353553", "0,002", "0,01",
                                "0,120", "0,02", "0,250", "0,04", "0,490", "0,300", "0,0244",
                                "0,0003", "0,550", "0,0448", "0,0004"})
         point.replace(QByteArray(nombre), QByteArray(nombre).replace(',', '.'));
@@ -352,3 +401,128 @@ TEST_F(EtalonnageTest, CsvReportOfAnAffineFitAndUserTexts)
 }
 
 } // namespace
+
+namespace {
+
+// Monte Carlo over seeded series: standards at c = 0,01·(1 … n) on A = 10·c with Gaussian
+// noise σ, optionally one standard moved by a multiple of σ (a different one each run).
+struct CasSuspect
+{
+    const char* nom;
+    TAjustement aj;
+    int n;
+    double decalage;        // in σ; 0 for a clean series
+    double mini, maxi;      // accepted share of series that name the point (clean: any point)
+};
+
+double PartSignalee(const CasSuspect& c, int series)
+{
+    constexpr double sigma = 0.003;
+    std::mt19937 gen(2600 + c.n * 10 + int(c.aj));
+    std::normal_distribution<double> bruit(0, sigma);
+    int signalees = 0;
+    std::vector<double> conc(c.n), abs(c.n);
+    for (int r = 0; r < series; ++r) {
+        for (int i = 0; i < c.n; ++i) {
+            conc[i] = 0.01 * (i + 1);
+            abs[i] = 10 * conc[i] + bruit(gen);
+        }
+        const int deplace = r % c.n;
+        abs[deplace] += (r % 2 ? -1 : 1) * c.decalage * sigma;
+        const TEtalonnage e = Etalonne(conc, abs, {}, c.aj);
+        const QString attendu = QStringLiteral("point %1 suspect").arg(deplace + 1);
+        for (const QString& a : e.avertissements)
+            if (c.decalage == 0 ? a.contains(QStringLiteral("suspect")) : a == attendu) {
+                ++signalees;
+                break;
+            }
+    }
+    return double(signalees) / series;
+}
+
+} // namespace
+
+// Externally studentised residuals against Student's quantile with Bonferroni at 5 %:
+// clean series are named in about 5 % of cases whatever the fit and n; a standard moved
+// by 10 σ is found once the refit keeps enough degrees of freedom.
+TEST_F(EtalonnageTest, OutlierRuleFalseAlarmAndDetectionRates)
+{
+    const CasSuspect cas[] = {
+        {"clean, ratio, 5", ajRapportSommes, 5, 0, 0, 0.07},
+        {"clean, ratio, 6", ajRapportSommes, 6, 0, 0, 0.07},
+        {"clean, ratio, 8", ajRapportSommes, 8, 0, 0, 0.07},
+        {"clean, origin, 5", ajOrigine, 5, 0, 0, 0.07},
+        {"clean, origin, 6", ajOrigine, 6, 0, 0, 0.07},
+        {"clean, origin, 8", ajOrigine, 8, 0, 0, 0.07},
+        {"clean, affine, 5", ajAffine, 5, 0, 0, 0.07},
+        {"clean, affine, 6", ajAffine, 6, 0, 0, 0.07},
+        {"clean, affine, 8", ajAffine, 8, 0, 0, 0.07},
+        {"10 σ, ratio, 5", ajRapportSommes, 5, 10, 0.90, 1},
+        {"10 σ, origin, 5", ajOrigine, 5, 10, 0.90, 1},
+        // Three degrees of freedom left: a moved end standard, with its leverage, is found
+        // in 70 % of series, an inner one in 84 to 91 %; more would cost false alarms.
+        {"10 σ, affine, 6", ajAffine, 6, 10, 0.75, 1},
+        // Two degrees of freedom left: the quantile is 9,9 and s₍ᵢ₎ scatters widely.
+        {"10 σ, affine, 5", ajAffine, 5, 10, 0.3, 1},
+        // Too few points for the rule: never a word.
+        {"10 σ, affine, 4", ajAffine, 4, 10, 0, 0},
+        {"10 σ, origin, 3", ajOrigine, 3, 10, 0, 0},
+    };
+    for (const CasSuspect& c : cas) {
+        const double part = PartSignalee(c, 1000);
+        std::printf("[ suspect  ] %-18s %5.1f %%\n", c.nom, 100 * part);
+        EXPECT_GE(part, c.mini) << c.nom;
+        EXPECT_LE(part, c.maxi) << c.nom;
+    }
+}
+
+TEST_F(EtalonnageTest, StudentQuantiles)
+{
+    // Reference values of the t table.
+    const struct
+    {
+        double p;
+        qint32 ddl;
+        double t;
+    } cas[] = {{0.975, 1, 12.7062}, {0.975, 2, 4.3027}, {0.995, 2, 9.9248}, {0.995, 3, 5.8409},
+               {0.975, 10, 2.2281}, {0.999, 5, 5.8934}, {0.5, 7, 0}};
+    for (const auto& c : cas)
+        EXPECT_NEAR(QuantileStudent(c.p, c.ddl), c.t, 1e-4) << c.p << " " << c.ddl;
+}
+
+// The stated u(c) of one reading must match the scatter of c over repeated calibrations
+// and readings; uneven standards (1, 1, 1, 10) show a slope variance taken too small.
+TEST_F(EtalonnageTest, UncertaintyOfAConcentrationMatchesMonteCarlo)
+{
+    const std::vector<std::vector<double>> gammes = {{1, 2, 3, 4, 5}, {1, 1, 1, 10}};
+    constexpr double sigma = 0.003;
+    constexpr int tirages = 3000;
+    for (TAjustement aj : {ajRapportSommes, ajOrigine, ajAffine}) {
+        for (const std::vector<double>& g : gammes) {
+            for (double cInconnu : {0.02, 0.09}) {
+                SCOPED_TRACE(testing::Message() << NomAjustement(aj).toStdString() << ", "
+                                                << g.size() << " standards, c = " << cInconnu);
+                std::mt19937 gen(4242);
+                std::normal_distribution<double> bruit(0, sigma);
+                std::vector<double> c, a;
+                for (double x : g)
+                    c.push_back(0.01 * x);
+                a.resize(c.size());
+                double somme = 0, somme2 = 0, u2 = 0;
+                for (int k = 0; k < tirages; ++k) {
+                    for (std::size_t i = 0; i < c.size(); ++i)
+                        a[i] = 10 * c[i] + bruit(gen);
+                    const double lu[] = {10 * cInconnu + bruit(gen)};
+                    const TEtalonnage e = Etalonne(c, a, lu, aj);
+                    ASSERT_TRUE(e.valide);
+                    somme += e.concInconnus[0];
+                    somme2 += e.concInconnus[0] * e.concInconnus[0];
+                    u2 += e.uInconnus[0] * e.uInconnus[0];
+                }
+                const double moyenne = somme / tirages;
+                const double ecartType = std::sqrt((somme2 - tirages * moyenne * moyenne) / (tirages - 1));
+                EXPECT_NEAR(std::sqrt(u2 / tirages), ecartType, 0.06 * ecartType);
+            }
+        }
+    }
+}

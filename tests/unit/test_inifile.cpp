@@ -11,8 +11,10 @@
 #include <optional>
 #include <string>
 #include <gtest/gtest.h>
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 using namespace kelvor;
 
@@ -187,12 +189,14 @@ protected:
     }
 };
 
+// POSIX only: a file size limit that makes a write fail part-way, as a full disk would,
+// and a folder without write permission (Windows ignores a folder's read-only flag).
+#ifndef Q_OS_WIN
 TEST_F(EcritureAtomique, EcritureInterrompueGardeLAncienFichier)
 {
     Ecrit(ancien);
     const TIniFile ini = Gros();
 
-    // A file size limit makes the write fail part-way, as a full disk would.
     rlimit avant{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &avant), 0);
     auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
@@ -224,6 +228,7 @@ TEST_F(EcritureAtomique, DossierEnLectureSeuleGardeLAncienFichier)
     EXPECT_FALSE(ok);
     EXPECT_EQ(Lit(), ancien);
 }
+#endif
 
 TEST_F(EcritureAtomique, DossierAbsentEchoueSansRienCreer)
 {

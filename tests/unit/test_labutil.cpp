@@ -206,6 +206,9 @@ TEST(Arrondis, ValeurRondeAndHalfToEven)
 
 TEST(DossierDonnees, LivesInTheDocumentsFolderAndIsCreated)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the shell's Documents folder does not follow HOME: tests/windows checks it";
+#endif
     QTemporaryDir home;
     const QByteArray ancienHome = qgetenv("HOME");
     qputenv("HOME", home.path().toUtf8());

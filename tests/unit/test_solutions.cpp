@@ -49,6 +49,9 @@ TEST(Solutions, AMysteryComesBackFromItsCodeInsideTheStandardsRange)
 
 TEST(Solutions, RevealPrintsTheSampleOfTheCode)
 {
+#ifndef KELVOR_SIM
+    GTEST_SKIP() << "kelvor-sim runs on a pseudo-terminal, not built on this system";
+#else
     QProcess sim;
     sim.start(KELVOR_SIM, {"--reveal", "4711", "--sample", "methylene"});
     ASSERT_TRUE(sim.waitForFinished(10000));
@@ -61,6 +64,7 @@ TEST(Solutions, RevealPrintsTheSampleOfTheCode)
     ASSERT_TRUE(sim.waitForFinished(10000));
     EXPECT_EQ(sim.exitCode(), 2);
     EXPECT_TRUE(sim.readAllStandardError().contains("solution inconnue eau"));
+#endif
 }
 
 } // namespace
