@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,6 +24,9 @@ const char* const aide =
     "  help                     cette liste\n"
     "  cell solvent|sample|reaction   contenu de la cuve\n"
     "  conc X                   concentration (relative) de l'echantillon\n"
+    "  sample NOM|cycle         solution des echantillons du scenario demo (cycle : la suivante a chaque spectre)\n"
+    "  mystery CODE             echantillon mystere tire du code\n"
+    "  reveal                   solution et concentration de l'echantillon mystere\n"
     "  rate K                   constante de vitesse de la reaction (1/s)\n"
     "  react                    la reaction commence maintenant\n"
     "  variant 5100|5105        numero de modele renvoye a CONNECT\n"
@@ -68,7 +72,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("kelvor-sim");
     QCommandLineParser options;
-    options.setApplicationDescription("Spectrophotometre Kelvor 51xx simule sur un pseudo-terminal.");
+    options.setApplicationDescription(
+        "Spectrophotometre Kelvor 51xx simule sur un pseudo-terminal.\n\n"
+        "Scenario demo : le premier spectre est la ligne de base (solvant), chaque spectre\n"
+        "suivant montre la solution suivante de la liste (ou celle de --sample) ; en\n"
+        "Beer-Lambert, les 5 premieres mesures apres le blanc sont les etalons de la solution\n"
+        "du dernier spectre, les suivantes des inconnus compris entre le premier et le\n"
+        "dernier etalon (ou l'echantillon mystere de --mystery).\n\n"
+        "Solutions :\n"
+        + DescriptionColorants());
     options.addHelpOption();
     QCommandLineOption variante("variant", "Modele annonce : 5100 ou 5105.", "modele", "5105");
     QCommandLineOption cadence("pace", "real (rythme de l'instrument) ou fast (sans attente).", "rythme", "real");
@@ -76,14 +88,45 @@ int main(int argc, char** argv)
     QCommandLineOption scenario("scenario", "demo (la cuve suit les fenetres) ou manual.", "nom", "demo");
     QCommandLineOption lien("link", "Cree aussi ce lien symbolique vers le peripherique.", "chemin");
     QCommandLineOption champs("fields", "Lignes de balayage avec un champ de plus (λ:I:A).");
-    options.addOptions({variante, cadence, graine, scenario, lien, champs});
+    QCommandLineOption echantillon("sample", "Solution de tous les echantillons (voir la liste).", "nom");
+    QCommandLineOption mystere("mystery", "Echantillon mystere tire du code : solution (sauf --sample) et concentration "
+                                          "des inconnus.", "code");
+    QCommandLineOption revele("reveal", "Affiche l'echantillon mystere du code (avec le meme --sample) et quitte.", "code");
+    options.addOptions({variante, cadence, graine, scenario, lien, champs, echantillon, mystere, revele});
     options.process(app);
+
+    auto entier = [&](const QCommandLineOption& o) {
+        bool ok = false;
+        const quint32 n = options.value(o).toUInt(&ok);
+        if (!ok) {
+            QTextStream(stderr) << "kelvor-sim: " << options.value(o) << " n'est pas un code (entier positif)" << Qt::endl;
+            std::exit(2);
+        }
+        return n;
+    };
+    int colorant = -1;
+    if (options.isSet(echantillon)) {
+        colorant = ChercheColorant(options.value(echantillon));
+        if (colorant < 0) {
+            QTextStream(stderr) << "kelvor-sim: solution inconnue " << options.value(echantillon) << "\nSolutions :\n"
+                                << DescriptionColorants();
+            return 2;
+        }
+    }
+    if (options.isSet(revele)) {
+        const quint32 code = entier(revele);
+        QTextStream(stdout) << TexteMystere(TireMystere(code, colorant)) << Qt::endl;
+        return 0;
+    }
 
     TSimulateur sim;
     sim.modele = options.value(variante).toLatin1();
     sim.cadence = options.value(cadence) == "fast" ? TSimulateur::caLibre : TSimulateur::caReelle;
     sim.scenario = options.value(scenario) == "manual" ? TSimulateur::scManuel : TSimulateur::scDemo;
-    sim.physique.Reinitialise(options.value(graine).toUInt());
+    sim.Graine(options.value(graine).toUInt());
+    sim.ChoisitEchantillon(colorant);
+    if (options.isSet(mystere))
+        sim.ChoisitMystere(TireMystere(entier(mystere), colorant));
     sim.champsEnPlus = options.isSet(champs);
 
     QTextStream sortie(stdout);
@@ -135,6 +178,23 @@ int main(int argc, char** argv)
             if (mot == "help") sortie << aide;
             else if (mot == "cell") sim.MetCuve(arg == "sample" ? cuEchantillon : arg == "reaction" ? cuReaction : cuSolvant);
             else if (mot == "conc") sim.physique.concentration = arg.toDouble();
+            else if (mot == "sample") {
+                const int c = ChercheColorant(arg);
+                if (c >= 0 || arg == "cycle")
+                    sim.ChoisitEchantillon(c);
+                else
+                    sortie << "solution inconnue ; solutions :\n" << DescriptionColorants();
+            } else if (mot == "mystery") {
+                bool ok = false;
+                const quint32 code = arg.toUInt(&ok);
+                if (ok)
+                    sim.ChoisitMystere(TireMystere(code));
+                else
+                    sortie << "mystery CODE : un entier positif\n";
+            } else if (mot == "reveal") {
+                const auto m = sim.Mystere();
+                sortie << (m ? TexteMystere(*m) : QStringLiteral("pas d'echantillon mystere")) << '\n';
+            }
             else if (mot == "rate") sim.physique.constanteVitesse = arg.toDouble();
             else if (mot == "react") sim.DemarreReaction();
             else if (mot == "variant") sim.modele = arg.toLatin1();

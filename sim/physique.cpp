@@ -46,11 +46,9 @@ double TPhysique::AbsorbanceSolvant(double lambda)
     return 0.8 * std::exp(-(lambda - 190.0) / 12.0) + 0.02;
 }
 
-double TPhysique::AbsorbanceSoluteUnitaire(double lambda)
+double TPhysique::AbsorbanceSoluteUnitaire(double lambda) const
 {
-    // A purple dye: a strong green band, a red shoulder and a UV band.
-    return 0.85 * Gauss(lambda, 530.0, 45.0) + 0.30 * Gauss(lambda, 640.0, 30.0)
-           + 0.55 * Gauss(lambda, 285.0, 22.0);
+    return Colorants()[std::size_t(colorant)].Absorbance(lambda);
 }
 
 double TPhysique::Concentration(double t) const

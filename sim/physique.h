@@ -2,6 +2,8 @@
 // Optics of the simulated instrument: what the detector counts at a wavelength for the
 // cell in the holder. Intensity = dark + lamp(λ) × 10^(−A(λ)), plus seeded noise.
 
+#include "solutions.h"
+
 #include <QtGlobal>
 #include <random>
 
@@ -24,8 +26,8 @@ public:
     static double Lampe(double lambda);
     // Absorbance of the solvent (its deep-UV cut-off); present in every cell.
     static double AbsorbanceSolvant(double lambda);
-    // Molar-like absorbance of the coloured solute at unit concentration.
-    static double AbsorbanceSoluteUnitaire(double lambda);
+    // Absorbance of the coloured solute at the relative concentration 1.
+    double AbsorbanceSoluteUnitaire(double lambda) const;
 
     // Absorbance of the cell in the holder at time t (seconds on the simulator's clock).
     double Absorbance(double lambda, double t) const;
@@ -37,6 +39,7 @@ public:
     qint32 Obscurite();
 
     TCuve cuve = cuSolvant;
+    int colorant = 0;               // index in Colorants()
     double concentration = 1.0;     // relative units; absorbance is proportional to it
     double constanteVitesse = 0.02; // 1/s for the reaction
     double debutReaction = 0.0;     // s, on the simulator's clock

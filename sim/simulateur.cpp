@@ -226,9 +226,53 @@ void TSimulateur::InterromptBalayage()
         Suivant();
 }
 
+void TSimulateur::ChoisitEchantillon(int colorant)
+{
+    echantillon = colorant;
+    if (colorant >= 0)
+        physique.colorant = colorant;
+}
+
+void TSimulateur::ChoisitMystere(const TMystere& m)
+{
+    mystere = m;
+    physique.colorant = m.colorant;
+}
+
+void TSimulateur::Graine(quint32 graine)
+{
+    physique.Reinitialise(graine);
+    tirage.seed(graine);
+}
+
+void TSimulateur::SolutionSuivante()
+{
+    physique.concentration = 1.0;
+    if (mystere) {
+        physique.colorant = mystere->colorant;
+        physique.concentration = Colorants()[std::size_t(mystere->colorant)].Relative(mystere->concentration);
+    } else if (echantillon >= 0) {
+        physique.colorant = echantillon;
+    } else {
+        physique.colorant = prochainColorant;
+        prochainColorant = (prochainColorant + 1) % int(Colorants().size());
+    }
+}
+
+double TSimulateur::ConcentrationBeer(int n)
+{
+    const TColorant& c = Colorants()[std::size_t(physique.colorant)];
+    if (n < NbreEtalons)
+        return c.Etalon(n);
+    if (mystere)
+        return mystere->concentration;
+    // Unknowns inside the calibrated range, where the line holds.
+    std::uniform_real_distribution<double> loi(c.Etalon(0), c.Etalon(NbreEtalons - 1));
+    return loi(tirage);
+}
+
 void TSimulateur::CuveDemo(const QByteArray& commande)
 {
-    static const double etalons[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5};
     if (commande.startsWith("NO OF READINGS ")) {
         const int n = commande.mid(15).toInt();
         modeDemo = n == 10 ? dmCinetique : n == 200 ? dmBeer : dmSpectre;
@@ -237,14 +281,19 @@ void TSimulateur::CuveDemo(const QByteArray& commande)
     } else if (commande.startsWith("GOTO") || commande == "MEASURE NO LAMP") {
         blancArme = true;
     } else if (commande.startsWith("SCAN:")) {
-        // The first scan of a run is the baseline; later ones see the sample.
-        physique.cuve = balayagesFaits++ == 0 ? cuSolvant : cuEchantillon;
-        physique.concentration = 1.0;
+        // The first scan of a run is the baseline; later ones see the samples.
+        if (balayagesFaits++ == 0) {
+            physique.cuve = cuSolvant;
+        } else {
+            physique.cuve = cuEchantillon;
+            SolutionSuivante();
+        }
     } else if (commande == "MEASURE WITH LAMP") {
         if (blancArme || modeDemo == dmSpectre) {
             physique.cuve = cuSolvant;
             blancArme = false;
             reactionEnCours = false;
+            etalon = 0;     // a new blank starts a new series of standards
         } else if (modeDemo == dmCinetique) {
             if (!reactionEnCours) {
                 physique.concentration = 1.5;
@@ -253,7 +302,7 @@ void TSimulateur::CuveDemo(const QByteArray& commande)
             }
         } else {
             physique.cuve = cuEchantillon;
-            physique.concentration = etalons[etalon++ % std::size(etalons)];
+            physique.concentration = Colorants()[std::size_t(physique.colorant)].Relative(ConcentrationBeer(etalon++));
         }
     }
 }

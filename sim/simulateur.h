@@ -13,6 +13,8 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <optional>
+#include <random>
 
 class QSocketNotifier;
 class QTimer;
@@ -71,6 +73,14 @@ public:
     // Whole reaction restarts now on the simulator's clock.
     void DemarreReaction();
     void MetCuve(TCuve cuve) { physique.cuve = cuve; }
+    // Demo scenario: every sample is this dye (index in Colorants()); -1, the default,
+    // gives each sample scan the next dye of the list.
+    void ChoisitEchantillon(int colorant);
+    // Demo scenario: the sample scans and the Beer-Lambert unknowns are this sample.
+    void ChoisitMystere(const TMystere& m);
+    std::optional<TMystere> Mystere() const { return mystere; }
+    // Seeds the measurement noise and the draw of the unknowns.
+    void Graine(quint32 graine);
 
     // Every byte received since the start or the last EffaceJournal, and the commands
     // they formed (without terminator).
@@ -128,6 +138,9 @@ private:
     void Ecrit(const QByteArray& octets);
     qint64 DureeLigne(qsizetype octets) const;
     void CuveDemo(const QByteArray& commande);
+    void SolutionSuivante();
+    // Beer-Lambert reading n of the demo, in the dye's unit: the standards, then unknowns.
+    double ConcentrationBeer(int n);
 
     int maitre = -1;
     int esclave = -1;       // held open so the master never sees a hang-up between opens
@@ -157,6 +170,10 @@ private:
     bool blancArme = true;
     bool reactionEnCours = false;
     int etalon = 0;
+    int echantillon = -1;
+    int prochainColorant = 0;
+    std::optional<TMystere> mystere;
+    std::mt19937 tirage{5100};
 };
 
 } // namespace kelvor

@@ -9,6 +9,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace kelvor {
@@ -101,13 +102,16 @@ void TCanevasQt::AppliquePen()
     QColor couleur = QColor::fromRgb(Pen.Color);
     if (Pen.Mode == pmNot)
         couleur = inversionNative_ ? QColor(Qt::white) : QColor(Qt::black);
-    const qint32 largeur = std::max<qint32>(1, Pen.Width);
+    // Widths and dashes are screen pixels: a finer surface (a printed page) keeps their
+    // size on paper, so a 2-pixel curve stays about 0.5 mm thick instead of a hairline.
+    const double pixel = std::max(1.0, PixelsPerInch() / 96.0);
+    const qint32 largeur = std::max<qint32>(1, qint32(std::lround(Pen.Width * pixel)));
     QPen pen(couleur, largeur, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    // Dash lengths stay in pixels whatever the width.
+    // Dash lengths stay in (screen) pixels whatever the width.
     if (Pen.Style == psDash)
-        pen.setDashPattern({8.0 / largeur, 4.0 / largeur});
+        pen.setDashPattern({8.0 * pixel / largeur, 4.0 * pixel / largeur});
     else if (Pen.Style == psDot)
-        pen.setDashPattern({1.0 / largeur, 2.0 / largeur});
+        pen.setDashPattern({1.0 * pixel / largeur, 2.0 * pixel / largeur});
     painter_->setPen(pen);
     penApplique_ = Pen;
     penValide_ = true;

@@ -64,7 +64,7 @@ void Tmonde::setDelta()
 
 void Tmonde::setDeltaDateTime()
 {
-    isDate = unite == QLatin1String("s") && maxi > 120;
+    isDate = dureesPermises && unite == QLatin1String("s") && maxi > 120;
     if (!isDate)
         return;
     formatDuree = QStringLiteral("hh:mm:ss");

@@ -35,6 +35,9 @@ public:
     QString formatDuree;
     double arrondi = 0;      // seconds, granularity of duration labels
     bool isDate = false;     // labels are durations hh:mm:ss
+    // false keeps an axis in seconds numeric: a slope read off it stays per second, as its
+    // title says.
+    bool dureesPermises = true;
     double deltaAxe = 0;
     double pointDebut = 0;
     QString signif;

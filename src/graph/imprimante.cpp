@@ -7,6 +7,8 @@
 #include <QPageSize>
 #include <QPdfWriter>
 
+#include <algorithm>
+
 namespace kelvor {
 
 namespace {
@@ -47,6 +49,37 @@ TCanevas* TImprimantePdf::Commence(QString& erreur)
         return nullptr;
     }
     return page_.get();
+}
+
+TRectangle EcritTitre(TCanevas& c, const TRectangle& rect, const QStringList& lignes)
+{
+    if (lignes.isEmpty())
+        return rect;
+    // The size the graph's own text takes on the same surface (Tgraphe::SetHauteurFonte),
+    // two points larger.
+    const qint32 points = std::clamp<qint32>((rect.Bottom - rect.Top) / 30 * 72 / c.PixelsPerInch() / 2 * 2, 10, 18);
+    c.Font.Name = QStringLiteral("Calibri");
+    c.Font.Size = points + 2;
+    c.Font.Color = clBlack;
+    const qint32 hauteur = c.TextHeight(QStringLiteral("A"));
+    const qint32 marge = hauteur / 3;
+    qint32 y = rect.Top + marge;
+    c.Brush.Style = bsSolid;
+    c.Brush.Color = clWhite;
+    c.FillRect({rect.Left, rect.Top, rect.Right, y + qint32(lignes.size()) * hauteur});
+    c.Brush.Style = bsClear;
+    for (const QString& ligne : lignes) {
+        c.TextOut(rect.Left + 2 * marge, y, ligne);
+        y += hauteur;
+    }
+    return {rect.Left, y, rect.Right, rect.Bottom};
+}
+
+TDessin AvecTitre(TDessin dessin, std::function<QStringList()> titre)
+{
+    return [dessin = std::move(dessin), titre = std::move(titre)](TCanevas& c, const TRectangle& rect) {
+        dessin(c, EcritTitre(c, rect, titre()));
+    };
 }
 
 void ImprimeDessin(const TDessin& dessin)

@@ -5,6 +5,7 @@
 #include "graph/canevas.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,12 @@ void SetImprimante(TImprimante* imprimante);
 
 // A drawing of a whole picture on a surface, filling the given rectangle.
 using TDessin = std::function<void(TCanevas& canevas, const TRectangle& rect)>;
+// A page or an image file must say what it shows: the lines of titre (the window, the
+// date, the wavelength...) written at the top of rect, the drawing below them.
+TDessin AvecTitre(TDessin dessin, std::function<QStringList()> titre);
+// Writes the heading lines at the top of rect and returns the rectangle left below them.
+TRectangle EcritTitre(TCanevas& canevas, const TRectangle& rect, const QStringList& lignes);
+
 // Asks "Impression ?" and prints the drawing on one page of the installed printer; a
 // printer that cannot start says why.
 void ImprimeDessin(const TDessin& dessin);

@@ -8,6 +8,7 @@
 #include "util/nomfichier.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 #include <algorithm>
 #include <cmath>
@@ -408,6 +409,7 @@ void TSerieBeer::MajLambda(qint32 lambda)
         Occupation o(enCours_);
         appareil_.GotoLambda(lambda);
     }
+    Lambda = lambda;
     LambdaEnAttente = false;
     EnregistreSuspendu = false;
     // The blank is the new wavelength's to take.
@@ -624,7 +626,7 @@ bool TSerieBeer::SauveRapport()
     nom = NomFichierCsv(nom);
     NomRapport = nom;
     QString erreur;
-    if (!EcritFichierOctets(nom, RapportCsv(Etalonnage()), &erreur)) {
+    if (!EcritFichierOctets(nom, RapportCsv(Etalonnage(), Lambda, QDateTime::currentDateTime()), &erreur)) {
         ErreurEcriture(nom, erreur);
         return false;
     }

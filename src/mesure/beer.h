@@ -121,6 +121,7 @@ public:
 
     TModeAcquisition ModeAcq = maIncrement;
     double valeurClavier = 0;
+    qint32 Lambda = 0;              // nm, where the last MàJ set the instrument; 0 before
     double pente = 0;               // absorbance per unit of concentration, 0 = none
     double ordonnee = 0;            // absorbance at zero concentration; 0 but for an affine fit
     TAjustement Ajustement = ajRapportSommes;

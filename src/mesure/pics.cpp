@@ -135,10 +135,10 @@ TPics CherchePics(const Vecteur& y, qint32 debut, qint32 fin)
 
 QString TexteLambdaMax(const TPics& p)
 {
-    QString texte = QStringLiteral("λmax : aucun pic");
+    QString texte = QStringLiteral("Pic principal : aucun");
     if (!p.Vide()) {
         const TPic& m = p.LambdaMax();
-        texte = QStringLiteral("λmax = %1 nm   A = %2").arg(m.lambda).arg(AbsSpectre(m.A));
+        texte = QStringLiteral("Pic principal : %1 nm   A = %2").arg(m.lambda).arg(AbsSpectre(m.A));
     }
     for (const TPic& b : p.bords)
         texte += QStringLiteral(" ; maximum au bord à %1 nm").arg(b.lambda);

@@ -52,9 +52,10 @@ struct TPics
 // Peaks of the points of y from debut to fin that hold a value (NaN = no value).
 TPics CherchePics(const Vecteur& y, qint32 debut, qint32 fin);
 
-// "λmax = 522 nm   A = 0,942" (absorbance as in the spectrum files: three decimals, the
-// locale's separator); "λmax : aucun pic" when there is none; followed by
-// " ; maximum au bord à 400 nm" for each edge maximum.
+// "Pic principal : 522 nm   A = 0,942" (absorbance as in the spectrum files: three
+// decimals, the locale's separator); "Pic principal : aucun" when there is none;
+// followed by " ; maximum au bord à 400 nm" for each edge maximum. Not "λmax", the label
+// of the scan's upper end.
 QString TexteLambdaMax(const TPics& p);
 
 } // namespace kelvor

@@ -1,6 +1,8 @@
 #include "mesure/rapportetalonnage.h"
 
 #include "exchange/csv.h"
+#include "exchange/textes.h"
+#include "instrument/cfgspect.h"
 #include "mesure/incertitude.h"
 
 #include <cmath>
@@ -15,6 +17,17 @@ QString AvecUnite(const QString& nom, const QString& unite)
     return unite.isEmpty() ? nom : nom + QStringLiteral(" (") + unite + QLatin1Char(')');
 }
 
+// More digits than the data hold, without the binary noise of a 15-digit figure.
+QString Chiffres(double x)
+{
+    return std::isnan(x) ? QString() : FormatGeneral(x, 6, 0, SeparateurDecimal());
+}
+
+QString Absorbance(double a)
+{
+    return std::isnan(a) ? QString() : Spectro().StrAbs(a);
+}
+
 class TLignes
 {
 public:
@@ -27,31 +40,34 @@ private:
 
 } // namespace
 
-QByteArray RapportCsv(const TEtalonnage& e)
+QByteArray RapportCsv(const TEtalonnage& e, qint32 lambda, const QDateTime& instant)
 {
     const QString& sym = e.grandeur.symbole;
     const QString& unite = e.grandeur.unite;
     TLignes l;
-    l.Ajoute({QStringLiteral("Étalonnage Beer-Lambert")});
+    QString titre = QStringLiteral("Étalonnage Beer-Lambert");
+    if (lambda > 0)
+        titre += QStringLiteral(" à %1 nm").arg(lambda);
+    l.Ajoute({titre, DateHeureTexte(instant)});
     l.Ajoute({QStringLiteral("Ajustement"), NomAjustement(e.ajustement)});
     l.Ajoute({QStringLiteral("Équation"), e.Equation()});
     l.Ajoute({AvecUnite(QStringLiteral("Pente"), UnitePente(unite)),
-              e.valide ? NombreCsv(e.pente) : QString()});
+              e.valide ? Chiffres(e.pente) : QString()});
     if (e.ajustement == ajAffine) {
         l.Ajoute({QStringLiteral("Ordonnée à l'origine"),
-                  e.valide ? NombreCsv(e.ordonnee) : QString()});
-        l.Ajoute({QStringLiteral("u(ordonnée)"), NombreCsv(e.uOrdonnee)});
+                  e.valide ? Chiffres(e.ordonnee) : QString()});
+        l.Ajoute({QStringLiteral("u(ordonnée)"), Chiffres(e.uOrdonnee)});
     }
     l.Ajoute({e.ajustement == ajAffine ? QStringLiteral("R²") : QStringLiteral("R² (origine)"),
-              NombreCsv(e.r2)});
+              Chiffres(e.r2)});
     l.Ajoute({QStringLiteral("n"), QString::number(e.n)});
-    l.Ajoute({QStringLiteral("s"), NombreCsv(e.s)});
+    l.Ajoute({QStringLiteral("s"), Chiffres(e.s)});
 
     l.Ajoute({});
     l.Ajoute({QStringLiteral("Étalons")});
     l.Ajoute({AvecUnite(sym, unite), QStringLiteral("A"), QStringLiteral("Pris en compte")});
     for (std::size_t i = 0; i < e.conc.size(); ++i)
-        l.Ajoute({NombreCsv(e.conc[i]), NombreCsv(e.abs[i]),
+        l.Ajoute({Chiffres(e.conc[i]), Absorbance(e.abs[i]),
                   EtalonQualifie(e.conc[i], e.abs[i], e.ajustement) ? QStringLiteral("oui")
                                                       : QStringLiteral("non")});
 
@@ -61,7 +77,7 @@ QByteArray RapportCsv(const TEtalonnage& e)
               AvecUnite(QStringLiteral("u(") + sym + QLatin1Char(')'), unite)});
     for (std::size_t j = 0; j < e.absInconnus.size(); ++j) {
         const TValeurArrondie r = ArrondiIncertitude(e.concInconnus[j], e.uInconnus[j]);
-        l.Ajoute({NombreCsv(e.absInconnus[j]), r.valeur, r.incertitude});
+        l.Ajoute({Absorbance(e.absInconnus[j]), r.valeur, r.incertitude});
     }
 
     if (!e.avertissements.isEmpty()) {

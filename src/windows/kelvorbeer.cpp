@@ -2,6 +2,7 @@
 
 #include "exchange/textes.h"
 #include "instrument/inifile.h"
+#include "mesure/titres.h"
 #include "windows/aide.h"
 #include "windows/boiteaoutils.h"
 #include "windows/exportgraphe.h"
@@ -207,6 +208,7 @@ void TBeerForm::Construit()
             BeerMesureGrid->item(r, c)->setTextAlignment(Qt::AlignCenter);
         }
     beerCalcGrid = Grille(4, droite, 3);
+    beerCalcGrid->horizontalHeader()->show();   // which number is which, the grid has no room for words
     beerCalcGrid->horizontalHeader()->setSectionResizeMode(ColonneIncertitude,
                                                            QHeaderView::ResizeToContents);
     beerCalcGrid->setFixedHeight(155);
@@ -273,10 +275,12 @@ void TBeerForm::DessineGraphe(TCanevas& canevas, const TRectangle& rect, Tgraphe
 
 TDessin TBeerForm::Dessin()
 {
-    return [this](TCanevas& canevas, const TRectangle& rect) {
-        Tgraphe g = Graphe;     // the screen's graph keeps its layout
-        DessineGraphe(canevas, rect, g);
-    };
+    return AvecTitre(
+        [this](TCanevas& canevas, const TRectangle& rect) {
+            Tgraphe g = Graphe;     // the screen's graph keeps its layout
+            DessineGraphe(canevas, rect, g);
+        },
+        [this] { return TitreBeer(Serie, QDateTime::currentDateTime()); });
 }
 
 void TBeerForm::OscilloPaint()
@@ -305,11 +309,15 @@ void TBeerForm::MajGrilles()
     Cellule(BeerMesureGrid, 0, 1, Serie.absorbance.nom, false);
     Cellule(BeerMesureGrid, 1, 0, Serie.abscisse.unite, false);
     Cellule(BeerMesureGrid, 1, 1, Serie.absorbance.unite, false);
+    const QString abscisse = Serie.abscisse.unite.isEmpty()
+                                 ? Serie.abscisse.nom
+                                 : QStringLiteral("%1 (%2)").arg(Serie.abscisse.nom, Serie.abscisse.unite);
+    beerCalcGrid->setHorizontalHeaderLabels({abscisse, Serie.absorbance.nom, Serie.abscisse.nom + QStringLiteral(" ± u")});
     const qint32 n = Serie.NbrePoints;
     if (BeerMesureGrid->rowCount() < n + 3)
         BeerMesureGrid->setRowCount(n + 5);
     for (qint32 i = 0; i < n; ++i)
-        EcritLigneMesure(i + 2, ReelToStr3(Serie.valeurX[i]), ReelToStr3(Serie.valeurY[i]));
+        EcritLigneMesure(i + 2, ReelToStr3(Serie.valeurX[i]), Spectro().StrAbs(Serie.valeurY[i]));
     if (n > 0)
         BeerMesureGrid->setCurrentCell(n + 1, 0);
     for (int r = n + 2; r < BeerMesureGrid->rowCount(); ++r)
@@ -322,7 +330,7 @@ void TBeerForm::MajGrilles()
         beerCalcGrid->setRowCount(m + 1);
     for (qint32 j = 0; j < m; ++j) {
         Cellule(beerCalcGrid, j, 0, ReelToStr3(Serie.ConcCalc[j]), true, Qt::red);
-        Cellule(beerCalcGrid, j, 1, ReelToStr3(Serie.AbsCalc[j]), true, Qt::red);
+        Cellule(beerCalcGrid, j, 1, Spectro().StrAbs(Serie.AbsCalc[j]), true, Qt::red);
     }
     if (m > 0)
         beerCalcGrid->setCurrentCell(m, 0);
@@ -355,7 +363,7 @@ void TBeerForm::AffichePoint(qint32 i)
     Oscillo->DessineDans(canevas_, [&] { Graphe.TracePointCinet(canevas_, IndiceVecteur(i)); });
     if (BeerMesureGrid->rowCount() < i + 3)
         BeerMesureGrid->setRowCount(i + 5);
-    EcritLigneMesure(i + 2, ReelToStr3(Serie.valeurX[i]), ReelToStr3(Serie.valeurY[i]));
+    EcritLigneMesure(i + 2, ReelToStr3(Serie.valeurX[i]), Spectro().StrAbs(Serie.valeurY[i]));
     BeerMesureGrid->setCurrentCell(i + 2, 0);
 }
 

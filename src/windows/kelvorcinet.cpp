@@ -2,6 +2,7 @@
 
 #include "exchange/csv.h"
 #include "mesure/csvcinet.h"
+#include "mesure/titres.h"
 #include "exchange/fichierkv3.h"
 #include "exchange/textes.h"
 #include "instrument/cfgspect.h"
@@ -753,13 +754,15 @@ void TCinetiqueForm::DessineGraphe(TCanevas& canevas, const TRectangle& rect, Tg
 
 TDessin TCinetiqueForm::Dessin()
 {
-    return [this](TCanevas& canevas, const TRectangle& rect) {
-        Tgraphe copie = GrapheMontre();     // the screen's graph keeps its layout
-        try {
-            DessineGraphe(canevas, rect, copie);
-        } catch (const EErreurCalcul&) {
-        }
-    };
+    return AvecTitre(
+        [this](TCanevas& canevas, const TRectangle& rect) {
+            Tgraphe copie = GrapheMontre();     // the screen's graph keeps its layout
+            try {
+                DessineGraphe(canevas, rect, copie);
+            } catch (const EErreurCalcul&) {
+            }
+        },
+        [this] { return TitreCinetique(RunCourant(), QDateTime::currentDateTime()); });
 }
 
 void TCinetiqueForm::OscilloPaint()
@@ -863,6 +866,7 @@ void TCinetiqueForm::PrepareLineaire()
         x2 = x1 + 1;
     g.mondeX.nom = QStringLiteral("t");
     g.mondeX.unite = QStringLiteral("s");
+    g.mondeX.dureesPermises = false;    // the slope of the line is per second
     g.mondeX.signif = QStringLiteral("temps");
     g.mondeY.nom = serie_.nomY;
     g.mondeY.unite.clear();

@@ -7,6 +7,7 @@
 #include "instrument/cfgspect.h"
 #include "mesure/csvspectres.h"
 #include "mesure/pointsspectre.h"
+#include "mesure/titres.h"
 #include "mesure/tracespectres.h"
 #include "util/chromato.h"
 #include "util/dialogues.h"
@@ -71,6 +72,7 @@ TPanneauSpectre::TPanneauSpectre(Tgraphe& graphe, QWidget* parent) : QWidget(par
     LambdaMaxLabel = new QLabel(this);
     LambdaMaxLabel->setAccessibleName(QStringLiteral("λmax"));
     LambdaMaxLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LambdaMaxLabel->setWordWrap(true);
     QFont gras = LambdaMaxLabel->font();
     gras.setBold(true);
     gras.setPointSize(gras.pointSize() + 2);
@@ -342,12 +344,14 @@ void TPanneauSpectre::TraceSurGraphe(TCanevas& canevas, Tgraphe& g) const
 
 TDessin TPanneauSpectre::Dessin() const
 {
-    return [this](TCanevas& canevas, const TRectangle& rect) {
-        // A copy takes the surface's layout; the screen keeps its own.
-        Tgraphe g = graphe_;
-        g.Draw({canevas, rect});
-        TraceSurGraphe(canevas, g);
-    };
+    return AvecTitre(
+        [this](TCanevas& canevas, const TRectangle& rect) {
+            // A copy takes the surface's layout; the screen keeps its own.
+            Tgraphe g = graphe_;
+            g.Draw({canevas, rect});
+            TraceSurGraphe(canevas, g);
+        },
+        [this] { return TitreSpectres(superposition_, QDateTime::currentDateTime()); });
 }
 
 void TPanneauSpectre::ImprimeClick()

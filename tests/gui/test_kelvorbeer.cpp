@@ -10,6 +10,7 @@
 #include "instrument/liaison.h"
 #include "integration/banc.h"
 #include "mesure/rapportetalonnage.h"
+#include "mesure/titres.h"
 #include "platform/portserie.h"
 #include "platform/pressepapier.h"
 #include "support/controlescoupes.h"
@@ -194,7 +195,7 @@ TEST_F(BeerFormTest, SpaceRecordsExceptBetweenAWavelengthChangeAndMajOrActivatio
     QApplication::sendEvent(f.Oscillo, &repetee);
     EXPECT_EQ(f.Serie.NbrePoints, 2);
     EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 0), "1");
-    EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 1), "0,5");
+    EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 1), "0,500");
     EXPECT_EQ(f.BeerMesureGrid->currentRow(), 3);
     EXPECT_EQ(f.Graphe.mondeX.maxi, 32);
 
@@ -278,7 +279,7 @@ TEST_F(BeerFormTest, NegativeReadingLeavesTheSeriesWhenReadAndTheNextPointsRenum
 
     Mesure(0.4);
     EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 0), "1");
-    EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 1), "0,4");
+    EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 1), "0,400");
 }
 
 // The unknowns grid shows only unknowns that exist.
@@ -349,13 +350,19 @@ TEST_F(BeerFormTest, CalibrationLineIsClippedAtTheTopAndUnknownsAreRedSquares)
     ASSERT_EQ(f.Serie.NbreCalc, 1);
     EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 0), "0,02");
     EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 1), "0,900") << "as the instrument writes it";
+    QStringList entetes;
+    for (int c = 0; c < f.beerCalcGrid->columnCount(); ++c)
+        entetes << f.beerCalcGrid->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(entetes, QStringList({"c (mol/L)", "A", "c ± u"}));
+    EXPECT_TRUE(f.beerCalcGrid->horizontalHeader()->isVisible());
     EXPECT_TRUE(Couleur(Pixel(0.02, 0.9), clRed));
     f.OscilloPaint();
     EXPECT_TRUE(Couleur(Pixel(0.02, 0.9), clRed)) << "drawn again by every redraw";
     EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 1), "0,900") << "painting leaves the grids alone";
     f.FormActivate();   // the series shown again as a whole
     EXPECT_TRUE(Couleur(Pixel(0.02, 0.9), clRed));
-    EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 1), "0,9");
+    EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 1), "0,900") << "the same three decimals after a full refresh";
+    EXPECT_EQ(Cellule(f.BeerMesureGrid, 2, 1).size(), 5) << "and in the measurement grid";
 
     f.UndoBtn->click();
     EXPECT_EQ(f.Serie.NbreCalc, 0);
@@ -395,9 +402,17 @@ TEST_F(BeerFormTest, PrintAndImagesShowTheCalibrationLineAndTheUnknowns)
     dialogues.Repond(true);     // "Impression ?"
     f.PrintBtn0->click();
     SetImprimante(nullptr);
+    // The page says what it shows, and the graph takes the rest of it.
+    const QStringList titre = TitreBeer(f.Serie, QDateTime::currentDateTime());
+    ASSERT_EQ(titre.size(), 2);
+    EXPECT_TRUE(titre[0].startsWith("Loi de Beer-Lambert à 500 nm — ")) << titre[0].toStdString();
+    EXPECT_TRUE(titre[1].startsWith(f.Serie.Etalonnage().Equation() + "   R² = ")) << titre[1].toStdString();
+    const QStringList ecrits = imprimante.page.Textes();
+    EXPECT_TRUE(ecrits.contains(titre[1]));
+    EXPECT_TRUE(ecrits.first().startsWith("Loi de Beer-Lambert à 500 nm — "));
     Tgraphe mis = f.Graphe;
     TCanevasEnregistreur miseEnPage;
-    mis.Draw({miseEnPage, imprimante.page.clip});
+    mis.Draw({miseEnPage, EcritTitre(miseEnPage, imprimante.page.clip, titre)});
     qint32 x0, y0, x1, y1, xi, yi;
     mis.WindowXY(xd, yd, x0, y0);
     mis.WindowXY(xf, yf, x1, y1);
@@ -424,7 +439,7 @@ TEST_F(BeerFormTest, PrintAndImagesShowTheCalibrationLineAndTheUnknowns)
     TCanevasQt canevas;
     ASSERT_TRUE(canevas.Attache(&fond));
     mis = f.Graphe;
-    mis.Draw({canevas, TRectangle{0, 0, 1600, 900}});
+    mis.Draw({canevas, EcritTitre(canevas, TRectangle{0, 0, 1600, 900}, titre)});
     canevas.Detache();
     const auto proche = [&](double x, double y, QRgb couleur) {
         qint32 px, py;
@@ -748,12 +763,16 @@ TEST_F(BeerFormTest, SpreadsheetReportFromTheSaveMenu)
     QFile fichier(dossier.filePath("etalonnage.csv"));
     ASSERT_TRUE(fichier.open(QIODevice::ReadOnly)) << "\".csv\" added to a bare name";
     const QByteArray octets = fichier.readAll();
-    EXPECT_TRUE(octets.startsWith("\xEF\xBB\xBF\xC3\x89talonnage Beer-Lambert\r\n"));
+    // Headed by the wavelength of the MàJ and the day it was written.
+    const QByteArray titre = "\xEF\xBB\xBF\xC3\x89talonnage Beer-Lambert \xC3\xA0 500 nm;"
+                             + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toUtf8() + ' ';
+    EXPECT_TRUE(octets.startsWith(titre)) << octets.left(80).toStdString();
     for (const char* ligne : {"\r\nAjustement;Rapport des sommes (\xCE\xA3" "A/\xCE\xA3" "c)\r\n",
-                              "\r\nR\xC2\xB2 (origine);0,99990",
-                              "\r\n0,04;0,49;oui\r\n", "\r\n0,3;0,0244;0,0003\r\n"})
+                              "\r\nR\xC2\xB2 (origine);0,9999",
+                              "\r\n0,04;0,490;oui\r\n", "\r\n0,300;0,0244;0,0003\r\n"})
         EXPECT_TRUE(octets.contains(ligne)) << ligne;
-    EXPECT_EQ(octets, RapportCsv(f.Serie.Etalonnage()));
+    const QByteArray calcule = RapportCsv(f.Serie.Etalonnage(), 500, QDateTime::currentDateTime());
+    EXPECT_EQ(octets.mid(octets.indexOf("\r\n")), calcule.mid(calcule.indexOf("\r\n")));
     EXPECT_TRUE(f.KurvalisM->isChecked()) << "the destination of \"Sauver\" stays";
     EXPECT_EQ(dialogues.questions.size(), 2) << "mode dialog and save dialog only";
 
@@ -785,6 +804,7 @@ protected:
         if (!sim.Demarre(&erreur))
             GTEST_SKIP() << "no pseudo-terminal: " << erreur.toStdString();
         sim.physique.bruit = false;
+        sim.physique.colorant = ChercheColorant("permanganate");   // a band at the window's 500 nm
         CacheLesPorts();
         MontrePort(3, sim.Peripherique());
         Spectro().ComNumberS = 3;

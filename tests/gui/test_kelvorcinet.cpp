@@ -830,6 +830,9 @@ TEST_F(Cinetique, FinishedRunIsAnalysedInThePanelWithTheBestCurveOverThePoints)
     EXPECT_NEAR(g.valeurY[10], std::log(form->Graphe.valeurY[10]), 1e-12);
     g.WindowXY(46.5, std::log(0.8) - 46.5 / 90, xi, yi);
     EXPECT_TRUE(CourbeBleue(form->Oscillo->image, xi, yi));
+    // Over two minutes, and still ticked in seconds like its title "t(s)".
+    EXPECT_GT(g.mondeX.maxi, 120);
+    EXPECT_FALSE(g.mondeX.isDate);
 
     // A new run hides the panel and shows its points again.
     form->ResetBtnClick();

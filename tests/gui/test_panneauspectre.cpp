@@ -105,7 +105,7 @@ TEST_F(PanneauSpectre, OpenedSpectrumShowsItsPeaksAndColourAndFollowsTheMarkers)
     ASSERT_EQ(pics.pics.size(), 2);
     EXPECT_EQ(pics.LambdaMax().lambda, 615);
     EXPECT_EQ(Texte("λmax"), TexteLambdaMax(pics));
-    EXPECT_TRUE(Texte("λmax").startsWith("λmax = 615 nm   A = 0,9")) << Texte("λmax").toStdString();
+    EXPECT_TRUE(Texte("λmax").startsWith("Pic principal : 615 nm   A = 0,9")) << Texte("λmax").toStdString();
     EXPECT_EQ(ParNom(*w, "λmax")->accessibleDescription(), Texte("λmax"));
     Graphe();
     EXPECT_TRUE(w->PaintBox->accessibleDescription().endsWith(" nm, λmax 615 nm"))
@@ -128,10 +128,10 @@ TEST_F(PanneauSpectre, OpenedSpectrumShowsItsPeaksAndColourAndFollowsTheMarkers)
     // End marker before the second band: λmax is the first, and the range no longer
     // covers the visible spectrum.
     w->FinSE->SetValue(560);
-    EXPECT_TRUE(Texte("λmax").startsWith("λmax = 455 nm")) << Texte("λmax").toStdString();
+    EXPECT_TRUE(Texte("λmax").startsWith("Pic principal : 455 nm")) << Texte("λmax").toStdString();
     EXPECT_EQ(Texte("Couleur de la solution"), "plage visible incomplète");
     w->FinSE->SetValue(800);
-    EXPECT_TRUE(Texte("λmax").startsWith("λmax = 615 nm"));
+    EXPECT_TRUE(Texte("λmax").startsWith("Pic principal : 615 nm"));
 }
 
 TEST_F(PanneauSpectre, SpectraAddedFromFilesAreShownHiddenAndRemovedThroughTheLegend)

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
+#include <set>
 
 namespace kelvor {
 namespace {
@@ -537,7 +538,7 @@ TEST_F(Liaison, DemoScenarioFollowsTheKineticsAndBeerWindows)
     sim.scenario = TSimulateur::scDemo;
     double temps = 0;
     sim.horloge = [&] { return temps; };
-    const double a530 = TPhysique::AbsorbanceSoluteUnitaire(530);
+    const double a530 = sim.physique.AbsorbanceSoluteUnitaire(530);
 
     liaison->SetMode(mCinetique);
     liaison->GotoLambda(530);
@@ -548,12 +549,69 @@ TEST_F(Liaison, DemoScenarioFollowsTheKineticsAndBeerWindows)
     EXPECT_NEAR(a0, 1.5 * a530, 0.002);
     EXPECT_NEAR(a30, 1.5 * a530 * std::exp(-0.02 * 30), 0.002);
 
+    // The standards of the dye in order, then unknowns between the first and the last.
+    const TColorant& c = Colorants()[std::size_t(sim.physique.colorant)];
     liaison->SetMode(mBeer);
     liaison->SetBlancProc();
-    const double e1 = liaison->getAbsorbance();
-    const double e2 = liaison->getAbsorbance();
-    EXPECT_NEAR(e1, 0.25 * a530, 0.002);
-    EXPECT_NEAR(e2, 0.5 * a530, 0.002);
+    for (int j = 0; j < NbreEtalons; ++j)
+        EXPECT_NEAR(liaison->getAbsorbance(), c.Relative(c.Etalon(j)) * a530, 0.002) << j;
+    for (int j = 0; j < 4; ++j) {
+        const double a = liaison->getAbsorbance();
+        EXPECT_GT(a, c.Relative(c.Etalon(0)) * a530) << j;
+        EXPECT_LT(a, c.Relative(c.Etalon(NbreEtalons - 1)) * a530) << j;
+    }
+
+    // A mystery sample: every unknown is the same, the one its code names.
+    const TMystere m = TireMystere(27, 0);
+    sim.ChoisitMystere(m);
+    liaison->GotoLambda(530);
+    liaison->SetBlancProc();
+    for (int j = 0; j < NbreEtalons; ++j)
+        liaison->getAbsorbance();
+    for (int j = 0; j < 2; ++j)
+        EXPECT_NEAR(liaison->getAbsorbance(), c.Relative(m.concentration) * a530, 0.002) << j;
+}
+
+// λmax of a demo sample scan from its lines, against the baseline scan's.
+qint32 LambdaMaxBalayage(const QList<QByteArray>& base, const QList<QByteArray>& echantillon, double obscurite)
+{
+    qint32 meilleur = 0;
+    double maxi = -1;
+    for (qsizetype i = 0; i < std::min(base.size(), echantillon.size()); ++i) {
+        const double i0 = base[i].split(':')[1].toDouble() - obscurite;
+        const double a = -std::log10((echantillon[i].split(':')[1].toDouble() - obscurite) / i0);
+        if (a > maxi) {
+            maxi = a;
+            meilleur = base[i].split(':')[0].toInt();
+        }
+    }
+    return meilleur;
+}
+
+TEST_F(Liaison, DemoScenarioShowsAnotherDyeAtEachSampleScanOrTheChosenOne)
+{
+    TSimulateur& sim = Connecte();
+    sim.scenario = TSimulateur::scDemo;
+    auto balaye = [&] {
+        vue.lignesSpectre.clear();
+        liaison->Attend(lSpectre);
+        liaison->Envoie("SCAN:380:900:2");
+        EXPECT_TRUE(AttendsQue([&] { return vue.lignesSpectre.size() == 261; }));
+        liaison->Attend(lNone);
+        return vue.lignesSpectre;
+    };
+    const QList<QByteArray> base = balaye();
+    std::set<qint32> pics;
+    for (std::size_t i = 0; i < Colorants().size(); ++i) {
+        const qint32 l = LambdaMaxBalayage(base, balaye(), sim.physique.niveauObscurite);
+        EXPECT_NEAR(l, Colorants()[i].LambdaMax(), 4) << Colorants()[i].cle;
+        pics.insert(l);
+    }
+    EXPECT_EQ(pics.size(), Colorants().size());
+
+    sim.ChoisitEchantillon(ChercheColorant("tartrazine"));
+    for (int k = 0; k < 2; ++k)
+        EXPECT_NEAR(LambdaMaxBalayage(base, balaye(), sim.physique.niveauObscurite), 427, 4);
 }
 
 } // namespace

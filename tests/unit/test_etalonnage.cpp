@@ -351,51 +351,53 @@ TEtalonnage SerieRapport(const TGrandeurEtalon& g = {})
 
 TEST_F(EtalonnageTest, CsvReportBytes)
 {
+    const QDateTime instant(QDate(2026, 12, 13), QTime(9, 34, 5));
     const QByteArray francais =
         "\xEF\xBB\xBF"
-        "Étalonnage Beer-Lambert\r\n"
+        "Étalonnage Beer-Lambert à 528 nm;13/12/2026 09:34:05\r\n"
         "Ajustement;Rapport des sommes (ΣA/Σc)\r\n"
         "Équation;A = 12,29·c (pente en L/mol)\r\n"
-        "Pente (L/mol);12,2857142857143\r\n"
-        "R² (origine);0,9999098693105\r\n"
+        "Pente (L/mol);12,2857\r\n"
+        "R² (origine);0,99991\r\n"
         "n;3\r\n"
-        // Exactly 0,0035355339059327376...
-        "s;0,00353553390593274\r\n"
+        "s;0,00353553\r\n"
         "\r\n"
         "Étalons\r\n"
         "c (mol/L);A;Pris en compte\r\n"
         "0;0,002;non\r\n"
-        "0,01;0,12;oui\r\n"
-        "0,02;0,25;oui\r\n"
-        "0,04;0,49;oui\r\n"
+        "0,01;0,120;oui\r\n"
+        "0,02;0,250;oui\r\n"
+        "0,04;0,490;oui\r\n"
         "\r\n"
         "Inconnus\r\n"
         "A;c (mol/L);u(c) (mol/L)\r\n"
-        "0,3;0,0244;0,0003\r\n"
-        "0,55;0,0448;0,0004\r\n"
+        "0,300;0,0244;0,0003\r\n"
+        "0,550;0,0448;0,0004\r\n"
         "\r\n"
         "Avertissements\r\n"
         "inconnu 2 hors gamme étalonnée\r\n";
-    EXPECT_EQ(RapportCsv(SerieRapport()), francais);
+    EXPECT_EQ(RapportCsv(SerieRapport(), 528, instant), francais);
 
     LocaleFixe anglais(QLocale::English, QLocale::UnitedStates);
     QByteArray point = francais;
-    for (const char* nombre : {"12,29", "12,2857142857143", "0,9999098693105",
-                               "0,00353553390593274", "0,002", "0,01", "0,12", "0,02", "0,25",
-                               "0,04", "0,49", "0,3", "0,0244", "0,0003", "0,55", "0,0448",
-                               "0,0004"})
+    point.replace("13/12/2026", QLocale().toString(instant.date(), QLocale::ShortFormat).toUtf8());
+    for (const char* nombre : {"12,29", "12,2857", "0,99991", "0,00353553", "0,002", "0,01",
+                               "0,120", "0,02", "0,250", "0,04", "0,490", "0,300", "0,0244",
+                               "0,0003", "0,550", "0,0448", "0,0004"})
         point.replace(QByteArray(nombre), QByteArray(nombre).replace(',', '.'));
-    EXPECT_EQ(RapportCsv(SerieRapport()), point);
+    EXPECT_EQ(RapportCsv(SerieRapport(), 528, instant), point);
+    // Before any MàJ there is no wavelength to name.
+    EXPECT_TRUE(RapportCsv(SerieRapport(), 0, instant).startsWith("\xEF\xBB\xBF" "Étalonnage Beer-Lambert;"));
 }
 
 TEST_F(EtalonnageTest, CsvReportOfAnAffineFitAndUserTexts)
 {
-    const QByteArray r = RapportCsv(Calcule(Deux, ajAffine, {"x", "g;L"}));
+    const QByteArray r = RapportCsv(Calcule(Deux, ajAffine, {"x", "g;L"}), 500, QDateTime::currentDateTime());
     EXPECT_TRUE(r.contains("Ordonnée à l'origine;0,015\r\nu(ordonnée);\r\n")) << r.toStdString();
     EXPECT_TRUE(r.contains("s;\r\n")) << "no value, empty cell";
     EXPECT_TRUE(r.contains("\r\n\"x (g;L)\";A;Pris en compte\r\n")) << "a ';' is quoted";
-    // No uncertainty: the concentration with 6 significant digits and an empty cell.
-    EXPECT_TRUE(r.contains("\r\n0,2;0,017619;\r\n")) << r.toStdString();
+    // No uncertainty: the concentration with six digits and an empty cell.
+    EXPECT_TRUE(r.contains("\r\n0,200;0,017619;\r\n")) << r.toStdString();
 }
 
 } // namespace

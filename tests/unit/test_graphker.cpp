@@ -101,6 +101,7 @@ struct CasDuree
     double mini, maxi;
     bool isDate;
     double deltaAxe, arrondi;
+    bool dureesPermises = true;
 };
 
 class SetDeltaDateTimeTest : public ::testing::TestWithParam<CasDuree>
@@ -114,6 +115,7 @@ TEST_P(SetDeltaDateTimeTest, GraduatesDurations)
     m.mini = c.mini;
     m.maxi = c.maxi;
     m.grandAxe = true;
+    m.dureesPermises = c.dureesPermises;
     m.setDelta();
     const double pointNumerique = m.pointDebut;
     m.setDeltaDateTime();
@@ -138,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasDuree{"TwoHours", "s", 0, 7200, true, 1800, 60},
                       CasDuree{"NoUnit", "", 0, 7200, false, 1000, 0},
                       CasDuree{"OtherUnit", "min", 0, 7200, false, 1000, 0},
-                      CasDuree{"UnitIsCaseSensitive", "S", 0, 7200, false, 1000, 0}),
+                      CasDuree{"UnitIsCaseSensitive", "S", 0, 7200, false, 1000, 0},
+                      CasDuree{"SecondsKeptAsNumbers", "s", 0, 600, false, 100, 0, false}),
     [](const ::testing::TestParamInfo<CasDuree>& i) { return std::string(i.param.nom); });
 
 // ------------------------------------------------------------------------------ FormatAxe
@@ -583,6 +586,23 @@ TEST(CanevasQt, RasterRulesOnAnImage)
             k.dessine(c);
         }
         EXPECT_EQ(Encre(im), k.attendu) << k.nom;
+    }
+}
+
+// A 2-pixel curve on a 300 dpi page is as thick on paper as on a screen, about 0.5 mm.
+TEST(CanevasQt, PenWidthKeepsItsSizeOnAFinerSurface)
+{
+    for (const int ppp : {96, 300}) {
+        QImage im = Blanche(60, 60);
+        im.setDotsPerMeterX(qRound(ppp / 0.0254));
+        im.setDotsPerMeterY(qRound(ppp / 0.0254));
+        {
+            TCanevasQt c(&im);
+            c.Pen.Width = 2;
+            c.MoveTo(5, 30);
+            c.LineTo(50, 30);
+        }
+        EXPECT_EQ(Encre(im).height(), ppp == 96 ? 2 : 6) << ppp;
     }
 }
 

@@ -146,13 +146,13 @@ TEST(Pics, ReadoutShowsLambdaMaxWithTheLocaleSeparator)
     const TPics p = CherchePics(y, 400, 700);
     {
         LocaleFixe l(QLocale::French, QLocale::France);
-        EXPECT_EQ(TexteLambdaMax(p), QStringLiteral("λmax = 522 nm   A = 0,942"));
+        EXPECT_EQ(TexteLambdaMax(p), QStringLiteral("Pic principal : 522 nm   A = 0,942"));
     }
     {
         LocaleFixe l(QLocale::English, QLocale::UnitedStates);
-        EXPECT_EQ(TexteLambdaMax(p), QStringLiteral("λmax = 522 nm   A = 0.942"));
+        EXPECT_EQ(TexteLambdaMax(p), QStringLiteral("Pic principal : 522 nm   A = 0.942"));
     }
     // The curve falls from 600 nm on: no peak, and the maximum on the edge is named.
     EXPECT_EQ(TexteLambdaMax(CherchePics(y, 600, 700)),
-              QStringLiteral("λmax : aucun pic ; maximum au bord à 600 nm"));
+              QStringLiteral("Pic principal : aucun ; maximum au bord à 600 nm"));
 }

@@ -1,0 +1,53 @@
+#include "mesure/titres.h"
+
+#include "exchange/textes.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace kelvor {
+
+namespace {
+
+const QString Tiret = QStringLiteral(" — ");
+
+} // namespace
+
+QStringList TitreSpectres(const TSuperposition& s, const QDateTime& instant)
+{
+    QStringList noms;
+    for (const TCourbeSpectre& c : s.Visibles())
+        noms << c.nom;
+    QString titre = QStringLiteral("Spectre");
+    if (!noms.isEmpty())
+        titre += QStringLiteral(" : ") + noms.join(QStringLiteral(", "));
+    return {titre + Tiret + DateHeureTexte(instant)};
+}
+
+QStringList TitreCinetique(const TRunCinetique& run, const QDateTime& instant)
+{
+    const QString quand = run.Debut.isValid() ? QStringLiteral("début ") + DateHeureTexte(run.Debut)
+                                              : DateHeureTexte(instant);
+    return {QStringLiteral("Cinétique à %1 nm").arg(run.Lambda) + Tiret + quand};
+}
+
+QStringList TitreBeer(const TSerieBeer& serie, const QDateTime& instant)
+{
+    QString titre = QStringLiteral("Loi de Beer-Lambert");
+    if (serie.Lambda > 0)
+        titre += QStringLiteral(" à %1 nm").arg(serie.Lambda);
+    QStringList lignes{titre + Tiret + DateHeureTexte(instant)};
+    if (serie.ModeAcq == maBeer) {
+        const TEtalonnage e = serie.Etalonnage();
+        if (e.valide) {
+            QString droite = e.Equation();
+            if (!std::isnan(e.r2))
+                droite += QStringLiteral("   R² = ") + QLocale().toString(e.r2, 'f', 4);
+            lignes << droite;
+        }
+    }
+    return lignes;
+}
+
+} // namespace kelvor
