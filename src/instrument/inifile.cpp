@@ -118,11 +118,6 @@ const QString* TIniFile::Valeur(const QString& section, const QString& cle) cons
     return it == s->index.cend() ? nullptr : &s->lignes[*it].valeur;
 }
 
-bool TIniFile::SectionExists(const QString& section) const
-{
-    return Trouve(section) != nullptr;
-}
-
 bool TIniFile::ValueExists(const QString& section, const QString& cle) const
 {
     return Valeur(section, cle) != nullptr;

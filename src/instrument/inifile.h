@@ -32,7 +32,6 @@ public:
 
     const QString& FileName() const { return m_chemin; }
 
-    bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& cle) const;
 
     // Each read returns the default for a missing key or a value that does not convert.
