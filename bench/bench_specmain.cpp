@@ -58,13 +58,13 @@ void BM_SpectreComplet(benchmark::State& state)
     TSpectreMain& w = fenetres.Principale();
     w.resize(1000, 680);
     w.show();
-    w.InitAppareil();
+    w.ConnectionBtnClick();
     w.PasSE->SetValue(1);
     w.FinSE->SetMaxValue(1000);
     w.FinSE->SetValue(1000);
     w.DebutSE->SetValue(198);
     w.BlancClick();
-    Attends([&] { return w.lecture() == lNone; });
+    Attends([&] { return w.Session.Liaison.lecture() == lNone; });
     sim.MetCuve(cuEchantillon);
 
     qint64 lignes = 0;
@@ -76,7 +76,7 @@ void BM_SpectreComplet(benchmark::State& state)
         QElapsedTimer chrono;
         chrono.start();
         w.SpectreClick();
-        Attends([&] { return w.etatSpectre() == esAttente; });
+        Attends([&] { return w.Session.Liaison.etatSpectre() == esAttente; });
         w.PaintBox->Prepare();
         total += chrono.nsecsElapsed() / 1e6;
         dessin += w.DureeDessinMs() - dessinAvant;

@@ -5,6 +5,8 @@
 #include "windows/about.h"
 #include "windows/choixspe.h"
 #include "windows/garde.h"
+#include "windows/kelvorbeer.h"
+#include "windows/kelvorcinet.h"
 #include "windows/kelvorconst.h"
 #include "windows/spectdde.h"
 #include "windows/specmain.h"
@@ -29,7 +31,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 }
 
 TFenetresProgramme::TFenetresProgramme()
-    : principale_(std::make_unique<TSpectreMain>(port_)),
+    : session_(port_, Spectro()),
+      principale_(std::make_unique<TSpectreMain>(session_)),
       aPropos_(std::make_unique<TAboutBox>(principale_.get())),
       formDDE_(std::make_unique<TFormDDE>()),
       choixSpectro_(std::make_unique<TChoixSpectroDlg>(principale_.get())),
@@ -40,6 +43,19 @@ TFenetresProgramme::TFenetresProgramme()
     principale_->SetFormDDE(formDDE_.get());
     principale_->SetChoixSpectroDlg(choixSpectro_.get());
     principale_->SetConstanteDlg(constante_.get());
+    // The measurement windows ask the session for their readings.
+    principale_->SetFabriqueFenetre([this](Tmode acq, TFormDDE* dde) -> QWidget* {
+        const auto prepare = [dde](auto* f) {
+            f->FormDDE = dde;
+            f->DestinationSansKurvalis();
+            return f;
+        };
+        if (acq == mCinetique)
+            return prepare(new TCinetiqueForm(session_));
+        if (acq == mBeer)
+            return prepare(new TBeerForm(session_));
+        return nullptr;
+    });
 }
 
 TFenetresProgramme::~TFenetresProgramme() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mesure/session.h"
 #include "platform/portserie.h"
 
 #include <QApplication>
@@ -15,9 +16,10 @@ class TFormDDE;
 class TSpectreMain;
 
 // The program's permanent windows, made and wired in one place: the serial port, the
-// main window and the dialogs and companion form it uses. Destroyed last-made first,
-// without their close steps; the port outlives the main window, whose link talks to it
-// until the end.
+// instrument session on it, the main window and the dialogs and companion form it uses,
+// and how the measurement windows are made when their mode is first entered. Destroyed
+// last-made first, without their close steps; the port outlives the session, whose link
+// talks to it until the end, and the session outlives every window.
 class TFenetresProgramme
 {
 public:
@@ -27,9 +29,11 @@ public:
     TFenetresProgramme& operator=(const TFenetresProgramme&) = delete;
 
     TSpectreMain& Principale() { return *principale_; }
+    TSession& Session() { return session_; }
 
 private:
     TPortSerie port_;
+    TSession session_;
     std::unique_ptr<TSpectreMain> principale_;
     std::unique_ptr<TAboutBox> aPropos_;
     std::unique_ptr<TFormDDE> formDDE_;

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     if (options.simulateur) {
         QString erreur;
         if (DemarreSimulateur(simulateur, options, erreur))
-            pret = [](TSpectreMain& w) { QTimer::singleShot(0, &w, [&w] { w.InitAppareil(); }); };
+            pret = [](TSpectreMain& w) { QTimer::singleShot(0, &w, [&w] { w.ConnectionBtnClick(); }); };
         else
             Dialogues().Message(erreur);
     }

@@ -42,7 +42,7 @@ const QString SectionBeer = QStringLiteral("Beer");
 
 const QString ExtensionRapport = QStringLiteral("csv");
 
-TVariable Variable(const TAxeBeer& a)
+TVariable Variable(const Tmonde& a)
 {
     return {a.nom, a.unite, a.signif};
 }
@@ -73,7 +73,19 @@ struct TSerieBeer::Occupation
     bool& d;
 };
 
-TSerieBeer::TSerieBeer(TAppareil& appareil, TVueBeer* vue) : appareil_(appareil), vue_(vue) {}
+TSerieBeer::TSerieBeer(TAppareil& appareil, TVueBeer* vue) : appareil_(appareil), vue_(vue)
+{
+    Graphe.Trace = tCinet;
+    Graphe.NbreCourbe = 1;
+    abscisse.nom = QStringLiteral("n");
+    abscisse.signif = QStringLiteral("numéro");
+    abscisse.mini = 0;
+    abscisse.maxi = 16;
+    absorbance.nom = QStringLiteral("A");
+    absorbance.signif = QStringLiteral("Absorbance");
+    absorbance.mini = 0;
+    absorbance.maxi = 1;
+}
 
 bool TSerieBeer::Occupe() const
 {

@@ -24,16 +24,6 @@ enum TModeAcquisition { maIncrement, maBeer, maClavier };
 // A Vecteur holds 2049 values, so do the series and the unknowns.
 constexpr qint32 MaxPointsBeer = 2049;
 
-// Texts and range of one axis (the graph's Tmonde carries the same fields).
-struct TAxeBeer
-{
-    QString nom;
-    QString unite;
-    QString signif;
-    double mini = 0;
-    double maxi = 1;
-};
-
 // What the controls of the window show, derived from the series' state.
 struct TEtatControles
 {
@@ -114,16 +104,20 @@ class TSerieBeer
 {
 public:
     explicit TSerieBeer(TAppareil& appareil, TVueBeer* vue = nullptr);
+    // The names below refer into the graph.
+    TSerieBeer(const TSerieBeer&) = delete;
+    TSerieBeer& operator=(const TSerieBeer&) = delete;
 
     void SetVue(TVueBeer* vue) { vue_ = vue; }
     TAppareil& Appareil() const { return appareil_; }
 
-    // The series (the window's graph draws a copy of it).
-    Vecteur valeurX{};
-    Vecteur valeurY{};
-    qint32 NbrePoints = 0;
-    TAxeBeer abscisse{QStringLiteral("n"), QString(), QStringLiteral("numéro"), 0, 16};
-    TAxeBeer absorbance{QStringLiteral("A"), QString(), QStringLiteral("Absorbance"), 0, 1};
+    // The series and its axes live in the graph the window draws.
+    Tgraphe Graphe;
+    Vecteur& valeurX = Graphe.valeurX;
+    Vecteur& valeurY = Graphe.valeurY;
+    qint32& NbrePoints = Graphe.NbrePoints;
+    Tmonde& abscisse = Graphe.mondeX;       // texts and range of each axis
+    Tmonde& absorbance = Graphe.mondeY;
 
     TModeAcquisition ModeAcq = maIncrement;
     double valeurClavier = 0;

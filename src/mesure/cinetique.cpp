@@ -213,9 +213,16 @@ QValidator::State TValidateurDuree::validate(QString& input, int&) const
     return m.hasPartialMatch() ? Intermediate : Invalid;
 }
 
-TCinetique::TCinetique(Vecteur& valeurX, Vecteur& valeurY, qint32& nbrePoints)
-    : m_x(valeurX), m_y(valeurY), m_n(nbrePoints)
+TCinetique::TCinetique()
 {
+    Graphe.NbreCourbe = 1;
+    Graphe.Trace = tCinet;
+    Graphe.mondeX.nom = QStringLiteral("t");
+    Graphe.mondeX.signif = QStringLiteral("temps");
+    Graphe.mondeX.unite = QStringLiteral("s");
+    Graphe.mondeY.nom = QStringLiteral("A");
+    Graphe.mondeY.signif = QStringLiteral("Absorbance");
+    Graphe.mondeY.unite.clear();
 }
 
 void TCinetique::LitReglages(const TIniFile& ini, TReglagesCinetique& r)
@@ -249,7 +256,7 @@ void TCinetique::Demarre()
     MsDebut = Horloge().Millisecondes();
     msOrigine_ = MsDebut;
     creneau_ = 0;
-    m_n = 0;
+    Graphe.NbrePoints = 0;
 }
 
 qint64 TCinetique::Echeance(qint64 creneau) const
@@ -290,20 +297,20 @@ qint32 TCinetique::SecondesEcoulees() const
 TCinetique::TAjout TCinetique::AjoutePoint(double absC, qint32 instant)
 {
     // A full table already ended its run: nothing more is stored.
-    if (std::isnan(absC) || m_n < 0 || m_n >= NbrePointsMaxi)
+    if (std::isnan(absC) || Graphe.NbrePoints < 0 || Graphe.NbrePoints >= NbrePointsMaxi)
         return ajIgnore;
-    m_x[m_n] = instant;
-    m_y[m_n] = absC;
-    ++m_n;
+    Graphe.valeurX[Graphe.NbrePoints] = instant;
+    Graphe.valeurY[Graphe.NbrePoints] = absC;
+    ++Graphe.NbrePoints;
     if (instant > DureeMesure)
         return ajTermine;
-    return m_n >= NbrePointsMaxi ? ajPlein : ajAjoute;
+    return Graphe.NbrePoints >= NbrePointsMaxi ? ajPlein : ajAjoute;
 }
 
 void TCinetique::PrepareAbscisses()
 {
     for (qint32 i = 0; i < NbrePointsMaxi; ++i)
-        m_x[i] = static_cast<double>(i) * DeltatMesure;
+        Graphe.valeurX[i] = static_cast<double>(i) * DeltatMesure;
 }
 
 void TCinetique::Restaure(const TRunCinetique& run)
@@ -311,9 +318,9 @@ void TCinetique::Restaure(const TRunCinetique& run)
     DeltatMesure = BorneDeltat(run.Deltat);
     DureeMesure = BorneDuree(run.Duree);
     NbreMax = CalculeNbreMax(DureeMesure, DeltatMesure);
-    m_n = std::clamp<qint32>(run.n, 0, NbrePointsMaxi);
-    std::copy(run.x.begin(), run.x.begin() + m_n, m_x.begin());
-    std::copy(run.y.begin(), run.y.begin() + m_n, m_y.begin());
+    Graphe.NbrePoints = std::clamp<qint32>(run.n, 0, NbrePointsMaxi);
+    std::copy(run.x.begin(), run.x.begin() + Graphe.NbrePoints, Graphe.valeurX.begin());
+    std::copy(run.y.begin(), run.y.begin() + Graphe.NbrePoints, Graphe.valeurY.begin());
     EtatAcq = eaTerminee;
 }
 
@@ -329,8 +336,8 @@ void TCinetique::DureePlus()
     // At the top of the range the duration stays, and so do the points.
     if (duree == DureeMesure)
         return;
-    if (EtatAcq == eaEnCours && m_n > 1024)
-        m_n = DivisePoints(m_x, m_y, m_n);
+    if (EtatAcq == eaEnCours && Graphe.NbrePoints > 1024)
+        Graphe.NbrePoints = DivisePoints(Graphe.valeurX, Graphe.valeurY, Graphe.NbrePoints);
     DureeMesure = duree;
     MajNbreMax();
 }

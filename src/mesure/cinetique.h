@@ -4,6 +4,7 @@
 // of readings against a monotonic clock, the stop rule and the rescale at the end.
 // The window holds the widgets and the timer and asks this unit what to do.
 
+#include "graph/graphker.h"
 #include "mesure/analysecinet.h"
 #include "mesure/runcinet.h"
 #include "util/labutil.h"
@@ -122,14 +123,17 @@ struct TReglagesCinetique
     qint32 Lambda = 600;
 };
 
-// One run over the graph's tables (the window passes its graph's fields).
+// One run: its points and markers live in its own graph, which the window draws.
 class TCinetique
 {
 public:
     enum TAjout { ajIgnore, ajAjoute, ajTermine, ajPlein };
 
-    TCinetique(Vecteur& valeurX, Vecteur& valeurY, qint32& nbrePoints);
+    TCinetique();
 
+    // Absorbance against time: the run's points (valeurX, valeurY, NbrePoints), its
+    // markers and its axes.
+    Tgraphe Graphe;
     TEtatAcquisition EtatAcq = eaReglageLambda;
     quint16 DureeMesure = 120;
     quint16 DeltatMesure = 3;
@@ -146,7 +150,7 @@ public:
     void Demarre();
     qint64 MillisecondesEcoulees() const;
     qint32 SecondesEcoulees() const;
-    qint32 NbrePoints() const { return m_n; }
+    qint32 NbrePoints() const { return Graphe.NbrePoints; }
 
     // Reading n falls due at MsDebut + n·Δt: a fixed grid, so timer latency never
     // accumulates. Milliseconds until the next one is due (0 when due now).
@@ -181,9 +185,6 @@ private:
 
     qint64 msOrigine_ = 0;      // due time of reading 0 of the current pace
     qint64 creneau_ = 0;        // index of the next reading on that grid
-    Vecteur& m_x;
-    Vecteur& m_y;
-    qint32& m_n;
 };
 
 } // namespace kelvor

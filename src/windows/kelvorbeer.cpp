@@ -81,9 +81,6 @@ TBeerForm::TBeerForm(TAppareil& appareil, QWidget* parent)
     Construit();
     AjouteAide(this, QStringLiteral("beer-lambert"));
 
-    Graphe.Trace = tCinet;
-    Graphe.NbreCourbe = 1;
-
     LambdaSE->SetMinValue(Spectro().MiniLambda());
     LambdaSE->SetMaxValue(Spectro().MaxiLambda);
     LambdaSE->SetValue(500);
@@ -258,22 +255,6 @@ void TBeerForm::Construit()
 
 // ---- drawing ---------------------------------------------------------------------------
 
-void TBeerForm::CopieVersGraphe()
-{
-    Graphe.valeurX = Serie.valeurX;
-    Graphe.valeurY = Serie.valeurY;
-    Graphe.NbrePoints = Serie.NbrePoints;
-    auto copie = [](Tmonde& m, const TAxeBeer& a) {
-        m.nom = a.nom;
-        m.unite = a.unite;
-        m.signif = a.signif;
-        m.mini = a.mini;
-        m.maxi = a.maxi;
-    };
-    copie(Graphe.mondeX, Serie.abscisse);
-    copie(Graphe.mondeY, Serie.absorbance);
-}
-
 void TBeerForm::EcritLigneMesure(int rang, const QString& x, const QString& y)
 {
     Cellule(BeerMesureGrid, rang, 0, x, true);
@@ -293,7 +274,6 @@ void TBeerForm::DessineGraphe(TCanevas& canevas, const TRectangle& rect, Tgraphe
 TDessin TBeerForm::Dessin()
 {
     return [this](TCanevas& canevas, const TRectangle& rect) {
-        CopieVersGraphe();
         Tgraphe g = Graphe;     // the screen's graph keeps its layout
         DessineGraphe(canevas, rect, g);
     };
@@ -302,15 +282,24 @@ TDessin TBeerForm::Dessin()
 void TBeerForm::OscilloPaint()
 {
     // Shows the series as it is: painting (a resize, an activation) never changes it.
-    CopieVersGraphe();
     Oscillo->setAccessibleDescription(
         QStringLiteral("Beer-Lambert, %1 points").arg(Serie.NbrePoints));
-
+    if (!Oscillo->Attache(canevas_))
+        return;
     const QSize taille = Oscillo->size();
-    const bool dessine = Oscillo->Attache(canevas_);
-    if (dessine)
-        DessineGraphe(canevas_, TRectangle{0, 0, taille.width(), taille.height()}, Graphe);
+    DessineGraphe(canevas_, TRectangle{0, 0, taille.width(), taille.height()}, Graphe);
+    canevas_.Detache();
+    Oscillo->update();
+}
 
+void TBeerForm::Redessine()
+{
+    MajGrilles();
+    OscilloPaint();
+}
+
+void TBeerForm::MajGrilles()
+{
     // Headings, then the points left once those below zero are gone.
     Cellule(BeerMesureGrid, 0, 0, Serie.abscisse.nom, false);
     Cellule(BeerMesureGrid, 0, 1, Serie.absorbance.nom, false);
@@ -343,11 +332,6 @@ void TBeerForm::OscilloPaint()
     }
 
     AfficheEtalonnage();
-
-    if (dessine) {
-        canevas_.Detache();
-        Oscillo->update();
-    }
 }
 
 void TBeerForm::AfficheEtalonnage()
@@ -368,7 +352,6 @@ void TBeerForm::AfficheEtalonnage()
 
 void TBeerForm::AffichePoint(qint32 i)
 {
-    CopieVersGraphe();
     Oscillo->DessineDans(canevas_, [&] { Graphe.TracePointCinet(canevas_, IndiceVecteur(i)); });
     if (BeerMesureGrid->rowCount() < i + 3)
         BeerMesureGrid->setRowCount(i + 5);

@@ -47,9 +47,9 @@ public:
     // Once FormDDE is set: "Sauver" starts on "vers fichier" where there is no companion.
     void DestinationSansKurvalis();
 
-    // The series and its rules; the graph draws a copy of it.
+    // The series and its rules; the window draws the series' graph.
     TSerieBeer Serie;
-    Tgraphe Graphe;
+    Tgraphe& Graphe = Serie.Graphe;
 
     // Controls.
     QLabel* LabelLambda = nullptr;
@@ -116,7 +116,8 @@ protected:
 
 private:
     // TVueBeer
-    void Redessine() override { OscilloPaint(); }
+    // The grids and the panel from the series, then the plot.
+    void Redessine() override;
     void AffichePoint(qint32 i) override;
     void AfficheInconnu(qint32 j) override;
     void MajControles() override;
@@ -125,7 +126,8 @@ private:
     void Avertit(const QString& texte) override;
 
     void Construit();
-    void CopieVersGraphe();
+    // The measurement and unknowns grids and the calibration panel, from the series.
+    void MajGrilles();
     // The graph, then what the series adds to it: the one drawing of the screen, the
     // images and the page.
     void DessineGraphe(TCanevas& canevas, const TRectangle& rect, Tgraphe& g);

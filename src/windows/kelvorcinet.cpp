@@ -297,8 +297,6 @@ void TCinetiqueForm::Construit()
 void TCinetiqueForm::FormCreate()
 {
     Tspectro& spectro = Spectro();
-    Graphe.NbreCourbe = 1;
-    Graphe.Trace = tCinet;
 
     Cinetique.DeltatMesure = 3;
     DejaSauve = false;
@@ -307,12 +305,6 @@ void TCinetiqueForm::FormCreate()
     AfficheDuree();
     LabelDeltat->setText(QStringLiteral("Dt=%1 s").arg(Cinetique.DeltatMesure));
 
-    Graphe.mondeX.nom = QStringLiteral("t");
-    Graphe.mondeX.signif = QStringLiteral("temps");
-    Graphe.mondeX.unite = QStringLiteral("s");
-    Graphe.mondeY.nom = QStringLiteral("A");
-    Graphe.mondeY.signif = QStringLiteral("Absorbance");
-    Graphe.mondeY.unite.clear();
     Graphe.SetMonde(0, 0, Cinetique.DureeMesure, spectro.MaxiAbs);
 
     LambdaSE->SetMinValue(spectro.MiniLambda());

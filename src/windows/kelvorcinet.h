@@ -68,8 +68,8 @@ public:
     void DestinationSansKurvalis();
 
     // Run and saving state.
-    Tgraphe Graphe;
-    TCinetique Cinetique{Graphe.valeurX, Graphe.valeurY, Graphe.NbrePoints};
+    TCinetique Cinetique;
+    Tgraphe& Graphe = Cinetique.Graphe;     // the run's graph, drawn here
     double absC = 0;
     bool DejaSauve = false;
     QString NomFichierData;

@@ -58,26 +58,21 @@ constexpr qint32 EcartSouris = 30;
 // ---------------------------------------------------------------------------------------
 // Creation
 
-TSpectreMain::TSpectreMain(TPort& port, QWidget* parent)
-    : QMainWindow(parent),
-      Port(&port),
-      Liaison(new TLiaison(*Port, Spectro(), *this, this)),
-      Spectre(Spectro(), *Liaison, *this),
-      spectro(Spectro())
+TSpectreMain::TSpectreMain(TSession& session, QWidget* parent)
+    : QMainWindow(parent), Session(session), Spectre(session.Spectre), spectro(Spectro())
 {
     FormCreate();
+    Session.Attache(this);
 }
 
 TSpectreMain::~TSpectreMain()
 {
+    // The session must not call back into a half-destroyed window.
+    Session.Attache(nullptr);
     DetacheEnfants(this);
-    // The measurement windows hold a reference to this one; they go first, without
-    // their close steps.
+    // The measurement windows go first, without their close steps.
     delete FenetreCinetique;
     delete FenetreBeer;
-    // The link must not call back into a half-destroyed window.
-    delete Liaison;
-    Liaison = nullptr;
 }
 
 QAction* TSpectreMain::NouvelleAction(const QString& caption, const QString& hint, const QKeySequence& touche)
@@ -318,26 +313,12 @@ void TSpectreMain::Garde(const std::function<void()>& action)
 {
     // Port failures go through the link, which tells a lost line only once; anything
     // else is the general error report, the wait appearance undone.
-    ActionGardee([&] { Echange(action); }, [this](const QString& message) { Erreur(message); });
+    ActionGardee([&] { Session.Echange(action); }, [this](const QString& message) { Erreur(message); });
 }
 
 void TSpectreMain::Relie(QAction* action, void (TSpectreMain::*slot)())
 {
     connect(action, &QAction::triggered, this, [this, slot] { Garde([this, slot] { (this->*slot)(); }); });
-}
-
-bool TSpectreMain::Echange(const std::function<void()>& echange)
-{
-    try {
-        echange();
-        return true;
-    } catch (const EPortSerie& e) {
-        // Once the window says goodbye, an exchange cut short by the closing port is
-        // expected: nothing to tell.
-        if (!adieuFait)
-            Liaison->RapporteEchec(e.message);
-        return false;
-    }
 }
 
 void TSpectreMain::AccordeModele()
@@ -364,55 +345,12 @@ void TSpectreMain::SetFormDDE(TFormDDE* form)
 }
 
 // ---------------------------------------------------------------------------------------
-// The link's operations
+// Connection
 
-void TSpectreMain::EnvoieCommande(Tlecture e, qint32 s, const QString& t, const QByteArray& c)
+void TSpectreMain::ConnectionBtnClick()
 {
-    Liaison->EnvoieCommande(e, s, t, c);
-}
-
-void TSpectreMain::GotoLambda(qint32 lambda)
-{
-    Echange([&] { Liaison->GotoLambda(lambda); });
-}
-
-void TSpectreMain::SetObscuriteProc()
-{
-    Liaison->SetObscuriteProc();
-}
-
-void TSpectreMain::SetBlancProc()
-{
-    Echange([&] { Liaison->SetBlancProc(); });
-}
-
-double TSpectreMain::getAbsorbance()
-{
-    double a = PasDeValeur();
-    Echange([&] { a = Liaison->getAbsorbance(); });
-    return a;
-}
-
-void TSpectreMain::VerifieNombreFlash(Tmode mode)
-{
-    Liaison->VerifieNombreFlash(mode);
-}
-
-void TSpectreMain::SetMode(Tmode acq)
-{
-    Echange([&] { Liaison->SetMode(acq); });
-    MajActions();
-}
-
-bool TSpectreMain::EchangeEnCours() const
-{
-    return Liaison->EchangeEnCours();
-}
-
-void TSpectreMain::InitAppareil()
-{
-    Liaison->InitAppareil();
-    if (etatSpectre() == esAttente)
+    Session.Liaison.InitAppareil();
+    if (Session.Liaison.etatSpectre() == esAttente)
         AppliqueLimites();
 }
 
@@ -428,21 +366,16 @@ void TSpectreMain::AppliqueLimites()
     FinSE->SetMaxValue(spectro.MaxiLambda);
 }
 
-bool TSpectreMain::EnLigne() const
-{
-    return Port->EstOuvert() && etatSpectre() != esInit;
-}
-
 bool TSpectreMain::Connecte()
 {
-    if (EnLigne())
+    if (Session.EnLigne())
         return true;
     Dialogues().Message(NonConnecte);
     return false;
 }
 
 // ---------------------------------------------------------------------------------------
-// The link's view
+// The session's view
 
 void TSpectreMain::Sablier(bool actif)
 {
@@ -497,7 +430,7 @@ void TSpectreMain::Erreur(const QString& message)
     sabliers.clear();
     sablierScan = false;
     RapporteErreur(message);
-    if (etatSpectre() != esInit)
+    if (Session.Liaison.etatSpectre() != esInit)
         MajActions();
 }
 
@@ -511,20 +444,8 @@ void TSpectreMain::OuvreFenetre(Tmode acq)
     QWidget** fenetre = acq == mCinetique ? &FenetreCinetique : acq == mBeer ? &FenetreBeer : nullptr;
     if (!fenetre)
         return;
-    if (!*fenetre) {
-        auto* dde = FormDDE;
-        if (acq == mCinetique) {
-            auto* f = new TCinetiqueForm(*this);
-            f->FormDDE = dde;
-            f->DestinationSansKurvalis();
-            *fenetre = f;
-        } else {
-            auto* f = new TBeerForm(*this);
-            f->FormDDE = dde;
-            f->DestinationSansKurvalis();
-            *fenetre = f;
-        }
-    }
+    if (!*fenetre && FabriqueFenetre)
+        *fenetre = FabriqueFenetre(acq, FormDDE);
     if (*fenetre) {
         (*fenetre)->show();
         (*fenetre)->raise();
@@ -538,15 +459,15 @@ void TSpectreMain::OuvreFenetre(Tmode acq)
 void TSpectreMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && Liaison
-        && etatSpectre() != esInit)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()
+        && Session.Liaison.etatSpectre() != esInit)
         MajActions();
 }
 
 void TSpectreMain::MajActions()
 {
-    const TEtatSpectre etat = etatSpectre();
-    const Tmode acq = Liaison->AcquisitionEnCours();
+    const TEtatSpectre etat = Session.Liaison.etatSpectre();
+    const Tmode acq = Session.Liaison.AcquisitionEnCours();
     SauverAct->setEnabled(Spectre.dataOK);
     KurvalisAct->setEnabled(Spectre.dataOK);
     if (etat == esInit) {
@@ -574,11 +495,11 @@ void TSpectreMain::MajActions()
 
 void TSpectreMain::ConfigClick()
 {
-    if (Liaison->RechercheEnCours())
+    if (Session.Liaison.RechercheEnCours())
         return;
-    Liaison->SupprimeTrigger();
+    Session.Liaison.SupprimeTrigger();
     TChoixSpectroDlg& dlg = *ChoixSpectroDlg;
-    TPort* port = Port;
+    TPort* port = &Session.Port;
     dlg.SetSonde([port](qint32 n) { return port->PortExiste(quint16(n)); },
                  [port](qint32 n) { return port->NomPort(quint16(n)); });
     dlg.Active();
@@ -586,9 +507,7 @@ void TSpectreMain::ConfigClick()
         return;
     dlg.Valide();
     AppliqueLimites();
-    Liaison->InitAppareil();
-    if (etatSpectre() == esAttente)
-        AppliqueLimites();
+    ConnectionBtnClick();
 }
 
 void TSpectreMain::Affiche(const QString& lambda, const QString& abs)
@@ -640,11 +559,11 @@ void TSpectreMain::BlancClick()
     if (!Dialogues().Confirme(QStringLiteral("Mettre la cuve avec le solvant puis \"OK\""),
                               TDialogues::bOkAnnuler))
         return;
-    SetObscuriteProc();
-    if (!EnLigne())
+    Session.Liaison.SetObscuriteProc();
+    if (!Session.EnLigne())
         return;     // the line was lost during the wait, and said so
-    VerifieNombreFlash(mSpectre);
-    if (!EnLigne())
+    Session.Liaison.VerifieNombreFlash(mSpectre);
+    if (!Session.EnLigne())
         return;
     Spectre.DemarreBlanc(DebutSE->Value(), FinSE->Value());
 }
@@ -667,34 +586,12 @@ void TSpectreMain::SpectreClick()
     if (!Dialogues().Confirme(QStringLiteral("Mettre la cuve avec l'échantillon puis \"OK\""),
                               TDialogues::bOkAnnuler))
         return;
-    SetObscuriteProc();
-    if (!EnLigne())
+    Session.Liaison.SetObscuriteProc();
+    if (!Session.EnLigne())
         return;
     Zoom.OublieA(GrapheSpectre);
     Panneau->BalayageCommence();
     Spectre.DemarreSpectre(DebutSE->Value(), FinSE->Value());
-}
-
-void TSpectreMain::LiaisonPerdue()
-{
-    // The points already measured stay, as after "Stop"; the link then returns the
-    // window to "no instrument".
-    Spectre.Arrete(lecture());
-}
-
-void TSpectreMain::BalayageMuet()
-{
-    Spectre.Arrete(lecture());
-}
-
-void TSpectreMain::LigneBlanc(const QByteArray& chaineLue)
-{
-    Spectre.LigneBlanc(chaineLue);
-}
-
-void TSpectreMain::LigneSpectre(const QByteArray& chaineLue)
-{
-    Spectre.LigneSpectre(chaineLue);
 }
 
 void TSpectreMain::StopClick()
@@ -729,13 +626,13 @@ void TSpectreMain::FinSEChange()
 void TSpectreMain::BeerClick()
 {
     if (Connecte())
-        SetMode(mBeer);
+        Session.SetMode(mBeer);
 }
 
 void TSpectreMain::CinetiqueClick()
 {
     if (Connecte())
-        SetMode(mCinetique);
+        Session.SetMode(mCinetique);
 }
 
 void TSpectreMain::AProposClick()
@@ -745,15 +642,11 @@ void TSpectreMain::AProposClick()
 
 void TSpectreMain::closeEvent(QCloseEvent* event)
 {
-    if (!adieuFait && !QuitterQuandMeme(TravauxNonSauves())) {
+    if (!Session.AdieuFait() && !QuitterQuandMeme(TravauxNonSauves())) {
         event->ignore();
         return;
     }
-    if (!adieuFait) {
-        adieuFait = true;
-        Liaison->SupprimeTrigger();
-        Liaison->Adieu();
-    }
+    Session.Adieu();
     QMainWindow::closeEvent(event);
     // Closing this window ends the program even while a measurement window is still
     // shown; the loop is left without asking the other windows to close, so they do
@@ -798,7 +691,7 @@ void TSpectreMain::PaintBoxPaint(TCanevas& c, const TRectangle& rect)
     }
     Panneau->TraceSurGraphe(c, GrapheSpectre);
     TraceBornes(surface);
-    if (lecture() == lLigneBase) {
+    if (Session.Liaison.lecture() == lLigneBase) {
         const QString texte = QStringLiteral("Blanc en cours");
         GrapheSpectre.SetHauteurFonte(c, 24);
         c.Font.Color = clRed;
@@ -901,7 +794,7 @@ void TSpectreMain::PaintBoxMouseMove(qint32 X, qint32 Y)
             MajBornes();
             PaintBox->setCursor(Qt::SizeHorCursor);
         }
-    } else if (etatSpectre() != esEnCours) {
+    } else if (Session.Liaison.etatSpectre() != esEnCours) {
         const QString texteLambda = QStringLiteral("Lambda=%1 nm");
         if (!canevas.Attache(&PaintBox->image))
             return;

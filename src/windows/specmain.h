@@ -1,14 +1,11 @@
 #pragma once
 // The main window: connection, the spectrum with its draggable range markers, sending.
-// It owns the serial link and is the only object that talks to the instrument; the other
-// windows ask it through TAppareil. Scans and spectrum files are TSpectre's: the window
-// relays the user's actions to it and shows what it asks.
+// A view of the instrument session: it shows what the session tells it and forwards the
+// user's actions; the link, the scans and the spectrum files are the session's.
 
 #include "graph/canevas.h"
 #include "graph/graphker.h"
-#include "instrument/appareil.h"
-#include "instrument/liaison.h"
-#include "mesure/spectre.h"
+#include "mesure/session.h"
 #include "mesure/zoomspectre.h"
 #include "windows/boiteaoutils.h"
 #include "windows/communs.h"
@@ -33,19 +30,18 @@ class TChoixSpectroDlg;
 class TConstanteDlg;
 class TFormDDE;
 class TPanneauSpectre;
-class TPort;
 class TSpinEdit;
 
 // Mouse mode of the graph: nothing grabbed, start marker grabbed, end marker grabbed.
 enum Tcurseur { curNormal, curDebut, curFin };
 
-class TSpectreMain : public QMainWindow, public TAppareil, private TVueLiaison, private TVueSpectre
+class TSpectreMain : public QMainWindow, private TVueSession
 {
     Q_OBJECT
 
 public:
-    // The link talks to the port until the window is destroyed.
-    explicit TSpectreMain(TPort& port, QWidget* parent = nullptr);
+    // The session shows itself here until the window is destroyed.
+    explicit TSpectreMain(TSession& session, QWidget* parent = nullptr);
     ~TSpectreMain() override;
 
     // Windows made at start-up, handed over by the program entry before the window is
@@ -54,11 +50,15 @@ public:
     void SetChoixSpectroDlg(TChoixSpectroDlg* dlg) { ChoixSpectroDlg = dlg; }
     void SetConstanteDlg(TConstanteDlg* dlg);
     void SetFormDDE(TFormDDE* form);
+    // Makes the kinetics (mCinetique) or Beer-Lambert (mBeer) window, talking to the
+    // companion through the given form, the first time its mode is entered; the window
+    // then belongs to this one.
+    using TFabriqueFenetre = std::function<QWidget*(Tmode, TFormDDE*)>;
+    void SetFabriqueFenetre(TFabriqueFenetre fabrique) { FabriqueFenetre = std::move(fabrique); }
 
-    // --- State (the link holds etatSpectre, lecture, AcquisitionEnCours) ---
-    TPort* Port = nullptr;
-    TLiaison* Liaison = nullptr;
-    TSpectre Spectre;
+    // --- State (the session's link holds etatSpectre, lecture, AcquisitionEnCours) ---
+    TSession& Session;
+    TSpectre& Spectre;
     // The spectrum's state under the names the window's callers know.
     bool& SauvegardeAfaire = Spectre.SauvegardeAfaire;
     bool& dataOK = Spectre.dataOK;
@@ -105,29 +105,14 @@ public:
     QProgressBar* Progression = nullptr;
     TPanneauSpectre* Panneau = nullptr;     // λmax, colour, legend, exports
 
-    // --- The link's operations, under their names ---
-    void EnvoieCommande(Tlecture e, qint32 s, const QString& t, const QByteArray& c);
-    void GotoLambda(qint32 lambda) override;
-    void SetObscuriteProc();
-    void SetBlancProc() override;
-    double getAbsorbance() override;
-    void VerifieNombreFlash(Tmode mode);
-    void SetMode(Tmode acq) override;
-    bool EchangeEnCours() const override;
-    void InitAppareil();
-    TEtatSpectre etatSpectre() const { return Liaison->etatSpectre(); }
-    Tlecture lecture() const { return Liaison->lecture(); }
-
     // --- Acquisition ---
     void MajActions() override;
     void ConfigClick();
-    void ConnectionBtnClick() { InitAppareil(); }
+    // The connection search, then the range the variant found allows.
+    void ConnectionBtnClick();
     void BlancClick();
     void SpectreClick();
     void StopClick();
-    void LigneBlanc(const QByteArray& chaineLue) override;
-    void LigneSpectre(const QByteArray& chaineLue) override;
-    void FinSpectre() { Spectre.FinSpectre(); }
     // What would be lost by quitting now, as named in the question ("le spectre", ...).
     QStringList TravauxNonSauves() const;
     void PasSEChange();
@@ -169,9 +154,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // TVueLiaison
+    // TVueSession
     void Sablier(bool actif) override;
-    // TVueSpectre
     void Affiche(const QString& lambda, const QString& abs) override;
     void MontreBornes(qint32 debut, qint32 fin) override;
     void BalayageDemarre() override;
@@ -187,20 +171,12 @@ private:
     void Erreur(const QString& message) override;
     void ReinitEnvoi() override;
     void OuvreFenetre(Tmode acq) override;
-    void LiaisonPerdue() override;
-    void BalayageMuet() override;
 
     void FormCreate();
     // A user action enters the program here: a failure it lets out is reported once and
     // never unwinds through Qt's dispatch.
     void Garde(const std::function<void()>& action);
     void Relie(QAction* action, void (TSpectreMain::*slot)());
-    // Runs an exchange; a port failure is reported through the link (a lost line only
-    // once) and goes no further, so another window asking for a reading sees a failed
-    // reading, never an exception. false when it failed.
-    bool Echange(const std::function<void()>& echange);
-    // Connected and the port still open (a lost line may have closed it during a wait).
-    bool EnLigne() const;
     QAction* NouvelleAction(const QString& caption, const QString& hint, const QKeySequence& touche);
     // A new action with its tool bar button.
     QAction* Action(const QString& caption, const QString& hint, const QKeySequence& touche);
@@ -222,10 +198,10 @@ private:
     TChoixSpectroDlg* ChoixSpectroDlg = nullptr;
     TConstanteDlg* ConstanteDlg = nullptr;
     TFormDDE* FormDDE = nullptr;
+    TFabriqueFenetre FabriqueFenetre;
     TCanevasQt canevas;
     std::deque<TSablier> sabliers;     // one per wait the link has begun
     bool sablierScan = false;
-    bool adieuFait = false;
     qint64 dureeDessinNs = 0;
 };
 

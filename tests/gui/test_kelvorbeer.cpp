@@ -353,6 +353,9 @@ TEST_F(BeerFormTest, CalibrationLineIsClippedAtTheTopAndUnknownsAreRedSquares)
     EXPECT_TRUE(Couleur(Pixel(0.02, 0.9), clRed));
     f.OscilloPaint();
     EXPECT_TRUE(Couleur(Pixel(0.02, 0.9), clRed)) << "drawn again by every redraw";
+    EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 1), "0,900") << "painting leaves the grids alone";
+    f.FormActivate();   // the series shown again as a whole
+    EXPECT_TRUE(Couleur(Pixel(0.02, 0.9), clRed));
     EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 1), "0,9");
 
     f.UndoBtn->click();

@@ -348,20 +348,20 @@ protected:
     {
         dialogues.Repond(true);
         w->SpectreClick();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->etatSpectre() == esAttente; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session.Liaison.etatSpectre() == esAttente; }, 20000));
     }
 };
 
 TEST_F(PanneauSimule, TwoScansKeptSideBySideEachWithItsReadouts)
 {
-    w->InitAppareil();
-    ASSERT_EQ(w->etatSpectre(), esAttente);
+    w->ConnectionBtnClick();
+    ASSERT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
     w->PasSE->SetValue(4);
     w->FinSE->SetValue(780);
     w->DebutSE->SetValue(380);
     dialogues.Repond(true);
     w->BlancClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->lecture() == lNone; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session.Liaison.lecture() == lNone; }, 20000));
     sim.MetCuve(cuEchantillon);
 
     Balayage();
@@ -383,7 +383,7 @@ TEST_F(PanneauSimule, TwoScansKeptSideBySideEachWithItsReadouts)
     EXPECT_EQ(Texte("λmax"), "");
     EXPECT_FALSE(P().GarderBtn->isEnabled());
     EXPECT_EQ(Legende().count('\n'), 0) << "only the kept one while the new one is measured";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->etatSpectre() == esAttente; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session.Liaison.etatSpectre() == esAttente; }, 20000));
     const QStringList noms = Legende().split('\n');
     ASSERT_EQ(noms.size(), 2);
     // The simulator is quick: both scans may end in the same second, and the names still

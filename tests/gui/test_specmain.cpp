@@ -93,8 +93,8 @@ protected:
 
     void Connecte()
     {
-        w->InitAppareil();
-        ASSERT_EQ(w->etatSpectre(), esAttente);
+        w->ConnectionBtnClick();
+        ASSERT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
     }
 
     static bool Attends(const std::function<bool()>& condition, int ms = 10000)
@@ -115,7 +115,7 @@ protected:
         Plage(debut, fin, pas);
         dialogues.Repond(true);
         w->BlancClick();
-        ASSERT_TRUE(Attends([&] { return w->lecture() == lNone; }));
+        ASSERT_TRUE(Attends([&] { return w->Session.Liaison.lecture() == lNone; }));
     }
 
     // Starts a sample scan whose lines the test sends itself.
@@ -125,7 +125,7 @@ protected:
         sim.pannes.ignoreProchaines = 1;
         dialogues.Repond(true);
         w->SpectreClick();
-        ASSERT_EQ(w->etatSpectre(), esEnCours);
+        ASSERT_EQ(w->Session.Liaison.etatSpectre(), esEnCours);
     }
 
     void Emet(qint32 debut, qint32 fin, qint32 pas)
@@ -201,8 +201,8 @@ TEST_F(SpecMainTest, ConnectionSearchSetsTextsAndHidesTheConnectionControls)
     for (const Cas& c : cas) {
         sim.pannes.muet = c.muet;
         sim.EffaceJournal();
-        w->InitAppareil();
-        EXPECT_EQ(w->etatSpectre(), c.etat) << c.nom;
+        w->ConnectionBtnClick();
+        EXPECT_EQ(w->Session.Liaison.etatSpectre(), c.etat) << c.nom;
         EXPECT_EQ(w->windowTitle(), c.titre) << c.nom;
         EXPECT_EQ(Statut(), c.statut) << c.nom;
         EXPECT_EQ(w->ConfigAct->isVisible(), c.muet) << c.nom;
@@ -233,7 +233,7 @@ TEST_F(SpecMainTest, EnterOnConnectionConnects)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     w->ConnectionBtn->setFocus();
     QTest::keyClick(w->ConnectionBtn, Qt::Key_Return);
-    EXPECT_TRUE(Attends([&] { return w->etatSpectre() == esAttente; }));
+    EXPECT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }));
 }
 
 TEST_F(SpecMainTest, NothingIsCutAtTheMinimumSizeOrAt1024x768)
@@ -253,10 +253,10 @@ TEST_F(SpecMainTest, MeasurementWithoutInstrumentSaysItIsNotConnected)
     EXPECT_EQ(dialogues.messages, QStringList(4, NonConnecte));
     EXPECT_EQ(w->FenetreCinetique, nullptr);
     EXPECT_EQ(w->FenetreBeer, nullptr);
-    EXPECT_EQ(w->Liaison->AcquisitionEnCours(), mSpectre);
+    EXPECT_EQ(w->Session.Liaison.AcquisitionEnCours(), mSpectre);
     EXPECT_TRUE(dialogues.questions.isEmpty());
     w->StopClick();
-    EXPECT_EQ(w->etatSpectre(), esInit) << "Stop before any connection must not look connected";
+    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esInit) << "Stop before any connection must not look connected";
     EXPECT_TRUE(sim.Commandes().isEmpty());
 }
 
@@ -285,7 +285,7 @@ TEST_F(SpecMainTest, ConfigDialogChoosesVariantAndSearchesAgain)
         EXPECT_EQ(w->DebutSE->MinValue(), c.miniAttendu) << c.nom;
         EXPECT_EQ(w->GrapheSpectre.mondeX.mini, c.miniAttendu) << c.nom;
         EXPECT_EQ(w->FinSE->MaxValue(), 1000) << c.nom;
-        EXPECT_EQ(w->etatSpectre(), c.muet ? esInit : esAttente) << c.nom;
+        EXPECT_EQ(w->Session.Liaison.etatSpectre(), c.muet ? esInit : esAttente) << c.nom;
     }
 }
 
@@ -335,7 +335,7 @@ TEST_F(SpecMainTest, BaselineSnapsToTheStepAndStoresItsAnchors)
     EXPECT_EQ(dialogues.bips, 1);
     EXPECT_EQ(w->AbsLabel->text(), "A=0");
     EXPECT_EQ(w->LambdaLabel->text(), "λ702 nm");
-    EXPECT_EQ(w->etatSpectre(), esAttente);
+    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
     EXPECT_TRUE(w->blancFait);
     EXPECT_TRUE(w->SpectreAct->isEnabled());
     EXPECT_FALSE(w->StopAct->isEnabled());
@@ -370,7 +370,7 @@ TEST_F(SpecMainTest, SampleScanComputesAbsorbanceAgainstTheBaselineAndItsAnchors
     dialogues.Repond(false);    // the baseline does not cover 330–800: scan anyway
     dialogues.Repond(true);
     w->SpectreClick();
-    ASSERT_TRUE(Attends([&] { return w->etatSpectre() == esAttente; }));
+    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }));
 
     TPhysique p;
     p.bruit = false;
@@ -424,8 +424,8 @@ TEST_F(SpecMainTest, StopTenNanometresAfterTheStart)
         EXPECT_EQ(w->FinSE->Value(), 430) << c.nom;
         EXPECT_EQ(Spectro().FinLambda, c.finLambda) << c.nom;
         EXPECT_EQ(w->dataOK, c.dataOK) << c.nom;
-        EXPECT_EQ(w->etatSpectre(), esAttente) << c.nom;
-        EXPECT_EQ(w->lecture(), lNone) << c.nom;
+        EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente) << c.nom;
+        EXPECT_EQ(w->Session.Liaison.lecture(), lNone) << c.nom;
         EXPECT_FALSE(std::isnan(w->GrapheSpectre.valeurY[410])) << c.nom;
         EXPECT_TRUE(std::isnan(w->GrapheSpectre.valeurY[412])) << c.nom;
         EXPECT_TRUE(w->DebutSE->isEnabled()) << c.nom;
@@ -440,7 +440,7 @@ TEST_F(SpecMainTest, SilentInstrumentMidScanLeavesTheWindowUsableThroughStop)
     Blanc(400, 700, 2);
     SpectreManuel(400, 700);
     Emet(400, 450, 2);
-    EXPECT_TRUE(ResteVrai([&] { return w->etatSpectre() == esEnCours; }, 300))
+    EXPECT_TRUE(ResteVrai([&] { return w->Session.Liaison.etatSpectre() == esEnCours; }, 300))
         << "a short silence does not end the scan";
     EXPECT_TRUE(w->Progression->isVisible());
     EXPECT_EQ(w->Progression->value(), 16) << "450 nm is 16 % of the way from 400 to 700 nm";
@@ -449,7 +449,7 @@ TEST_F(SpecMainTest, SilentInstrumentMidScanLeavesTheWindowUsableThroughStop)
     ASSERT_TRUE(w->StopAct->isEnabled());
     QTest::keyClick(w, Qt::Key_T, Qt::AltModifier);     // "S&top"
     // The tool button answers its Alt letter after its click animation.
-    ASSERT_TRUE(Attends([&] { return w->etatSpectre() == esAttente; }, 2000))
+    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }, 2000))
         << "Alt+T must stop the scan";
     EXPECT_TRUE(w->BlancAct->isEnabled());
     EXPECT_TRUE(w->SpectreAct->isEnabled());
@@ -468,7 +468,7 @@ TEST_F(SpecMainTest, FinSpectreNeedsMoreThanSixteenNanometres)
         Spectro().FinLambda = 500 + d;
         w->dataOK = !attendu;
         w->SauvegardeAfaire = !attendu;
-        w->FinSpectre();
+        w->Spectre.FinSpectre();
         EXPECT_EQ(w->dataOK, attendu) << d;
         EXPECT_EQ(w->SauvegardeAfaire, attendu) << d;
         EXPECT_EQ(w->SauverAct->isEnabled(), false) << "MajActions has not run yet";
@@ -655,7 +655,7 @@ TEST_F(SpecMainTest, ClosingSaysGoodbyeOnlyWhenThePortIsOpen)
     w->close();
     EXPECT_TRUE(Attends([&] { return !sim.Commandes().isEmpty(); }, 2000));
     EXPECT_EQ(sim.Commandes(), QList<QByteArray>({"DISCONNECT"}));
-    EXPECT_FALSE(w->Port->EstOuvert());
+    EXPECT_FALSE(w->Session.Port.EstOuvert());
 }
 
 } // namespace
@@ -672,16 +672,16 @@ TEST_F(SpecMainTest, KineticsModeMakesItsWindowOnceAndGatesTheActions)
     EXPECT_TRUE(fenetre->isVisible());
     EXPECT_TRUE(fenetre->isWindow());
     EXPECT_EQ(sim.Commandes(), QList<QByteArray>({"NO OF READINGS 10"}));
-    EXPECT_EQ(w->Liaison->AcquisitionEnCours(), mCinetique);
+    EXPECT_EQ(w->Session.Liaison.AcquisitionEnCours(), mCinetique);
     EXPECT_FALSE(w->BlancAct->isEnabled());
     EXPECT_FALSE(w->BeerAct->isEnabled());
     EXPECT_TRUE(w->CinetiqueAct->isEnabled());
 
     fenetre->hide();
-    w->SetMode(mCinetique);
+    w->Session.SetMode(mCinetique);
     EXPECT_EQ(w->FenetreCinetique, fenetre);
     EXPECT_TRUE(fenetre->isVisible());
-    w->SetMode(mSpectre);
+    w->Session.SetMode(mSpectre);
     EXPECT_TRUE(w->BlancAct->isEnabled());
     EXPECT_TRUE(w->BeerAct->isEnabled());
 }
@@ -699,7 +699,7 @@ TEST_F(SpecMainTest, BeerLambertModeMakesItsWindowOnce)
     EXPECT_TRUE(fenetre->isVisible());
     EXPECT_FALSE(w->CinetiqueAct->isEnabled());
     fenetre->hide();
-    w->SetMode(mBeer);
+    w->Session.SetMode(mBeer);
     EXPECT_EQ(w->FenetreBeer, fenetre);
     EXPECT_TRUE(fenetre->isVisible());
 }
@@ -765,7 +765,7 @@ TEST_F(SpecMainTest, BadIntegerReplyIsReportedAndTheWindowStaysUsable)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.nom;
         EXPECT_FALSE(w->StopAct->isEnabled()) << c.nom;
         EXPECT_TRUE(w->CinetiqueAct->isEnabled()) << c.nom;
-        w->SetMode(mSpectre);
+        w->Session.SetMode(mSpectre);
     }
 }
 
@@ -836,10 +836,10 @@ TEST_F(SpecMainTest, ProgramCreatesItsDataFolderAndSavesTheSettingsAtExit)
                        && principale.findChild<TAboutBox*>() && principale.findChild<TConstanteDlg*>()
                        && principale.findChild<TChoixSpectroDlg*>() && QFile::exists(ini) == c.connecte;
             if (c.connecte) {
-                principale.InitAppareil();
-                EXPECT_EQ(principale.etatSpectre(), esAttente) << c.nom;
+                principale.ConnectionBtnClick();
+                EXPECT_EQ(principale.Session.Liaison.etatSpectre(), esAttente) << c.nom;
                 // A measurement window left open does not keep the program alive.
-                principale.SetMode(mCinetique);
+                principale.Session.SetMode(mCinetique);
             }
             sim.EffaceJournal();
             QTimer::singleShot(0, &principale, &QWidget::close);
@@ -915,7 +915,7 @@ TEST_F(SpecMainTest, AbsorbancesAreRoundedOnceInTheFileAndTheReadout)
     Spectro().CourantObscurite = 0;
     Spectro().FinLambda = 700;
     w->SuiviBalayage.Demarre(400, 2);
-    w->LigneSpectre("400:86399");   // A = 0.0634999699...
+    w->Spectre.LigneSpectre("400:86399");   // A = 0.0634999699...
     EXPECT_EQ(w->AbsLabel->text(), "A=0,063");
 }
 
@@ -959,7 +959,7 @@ TEST_F(SpecMainTest, HostileSettingsFilesGiveAgreeingControlsAndValidCommands)
         sim.EffaceJournal();
         dialogues.Repond(true);
         w->BlancClick();
-        ASSERT_TRUE(Attends([&] { return w->lecture() == lNone; })) << c.nom;
+        ASSERT_TRUE(Attends([&] { return w->Session.Liaison.lecture() == lNone; })) << c.nom;
         const QList<QByteArray> commandes = sim.Commandes();
         const QByteArray commande = commandes.isEmpty() ? QByteArray() : commandes.last();
         const auto m = scan.match(QString::fromLatin1(commande));
@@ -989,7 +989,7 @@ TEST_F(SpecMainTest, SecondConnectionClickDuringASearchDoesNothing)
     });
     w->ConnectionBtn->click();
     EXPECT_TRUE(cliqueFait);
-    EXPECT_EQ(w->etatSpectre(), esAttente);
+    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
     EXPECT_EQ(sim.Commandes(), QList<QByteArray>({"CONNECT"}));
     EXPECT_EQ(Spectro().ComNumberS, 1);
     EXPECT_EQ(Statut(), "Kelvor51xx 5105trouvé sur COM1");
@@ -1010,10 +1010,10 @@ TEST_F(SpecMainTest, LostLineMidScanThenReconnectOnTheSamePortAndScan)
     sim.pannes.coupureApres = 20;
     dialogues.Repond(true);
     w->SpectreClick();
-    ASSERT_TRUE(Attends([&] { return w->etatSpectre() == esInit; }));
+    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esInit; }));
     ASSERT_TRUE(Attends([&] { return !dialogues.messages.isEmpty(); }));
     EXPECT_EQ(dialogues.messages, QStringList({TexteLiaisonPerdue(1)}));
-    EXPECT_EQ(w->lecture(), lNone);
+    EXPECT_EQ(w->Session.Liaison.lecture(), lNone);
     EXPECT_TRUE(w->ConnectionBtn->isVisible());
     EXPECT_TRUE(w->ConfigAct->isVisible());
     EXPECT_FALSE(w->StopAct->isEnabled());
@@ -1028,13 +1028,13 @@ TEST_F(SpecMainTest, LostLineMidScanThenReconnectOnTheSamePortAndScan)
     QFile::remove(lien);
     ASSERT_TRUE(QFile::link(sim.Peripherique(), lien));
     w->ConnectionBtn->click();
-    ASSERT_EQ(w->etatSpectre(), esAttente);
+    ASSERT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
     EXPECT_FALSE(w->ConnectionBtn->isVisible());
     Plage(400, 700, 2);         // the loss ended the range where the scan got to
     dialogues.Repond(true);     // "Spectre non sauvé, on continue ?"
     dialogues.Repond(true);     // the sample cell
     w->SpectreClick();
-    ASSERT_TRUE(Attends([&] { return w->etatSpectre() == esAttente; }));
+    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }));
     EXPECT_FALSE(std::isnan(w->GrapheSpectre.valeurY[700]));
     EXPECT_TRUE(w->dataOK);
 }
@@ -1131,7 +1131,7 @@ TEST_F(SpecMainTest, QuittingAsksOnlyWithUnsavedWork)
     w->QuitterAct->trigger();
     EXPECT_EQ(dialogues.questions, QStringList({"Non sauvé : le spectre. Quitter quand même ?"}));
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->Port->EstOuvert());
+    EXPECT_TRUE(w->Session.Port.EstOuvert());
     EXPECT_TRUE(ResteVrai([&] { return sim.Commandes().isEmpty(); }, 50));
 
     dialogues.Repond(true);
@@ -1242,7 +1242,7 @@ TEST_F(SpecMainTest, ScanOutsideTheBaselineAsksToRedoTheBlank)
     w->SpectreClick();
     EXPECT_EQ(dialogues.questions.mid(dialogues.questions.size() - 2),
               QStringList({question, "Mettre la cuve avec l'échantillon puis \"OK\""}));
-    ASSERT_TRUE(Attends([&] { return w->etatSpectre() == esAttente; }));
+    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }));
     EXPECT_TRUE(sim.Commandes().contains("SCAN:350:752:2"));
 
     // Yes: the baseline over the scan's range, after which the scan asks nothing more.
@@ -1253,13 +1253,13 @@ TEST_F(SpecMainTest, ScanOutsideTheBaselineAsksToRedoTheBlank)
     w->SpectreClick();
     EXPECT_EQ(dialogues.questions.mid(dialogues.questions.size() - 2),
               QStringList({question, "Mettre la cuve avec le solvant puis \"OK\""}));
-    ASSERT_TRUE(Attends([&] { return w->lecture() == lNone; }));
+    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.lecture() == lNone; }));
     EXPECT_TRUE(sim.Commandes().contains("SCAN:350:752:2"));
     const qsizetype n = dialogues.questions.size();
     dialogues.Repond(true);
     w->SpectreClick();
     EXPECT_EQ(dialogues.questions.mid(n), QStringList({"Mettre la cuve avec l'échantillon puis \"OK\""}));
-    ASSERT_TRUE(Attends([&] { return w->etatSpectre() == esAttente; }));
+    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }));
 }
 
 // "B", "S", "L" and "C" reach their actions whichever spin edit has the focus; digits
@@ -1347,7 +1347,7 @@ TEST_F(SpecMainTest, GarbledOrOutOfSequenceLineChangesNoPointAndIsCounted)
             w->SauvegardeAfaire = false;
             dialogues.Repond(true);
             w->SpectreClick();
-            ASSERT_TRUE(Attends([&] { return w->etatSpectre() == esAttente; })) << c.nom;
+            ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; })) << c.nom;
         }
         EXPECT_EQ(Statut(), "Balayage terminé : 1 ligne illisible") << c.nom;
         EXPECT_EQ(Spectro().FinLambda, 700) << c.nom;
@@ -1401,8 +1401,8 @@ TEST_F(SpecMainTest, InstrumentSilentMidBaselineEndsItAfterFiveSeconds)
               QStringList({"Le spectrophotomètre n'envoie plus rien depuis 5 s : le balayage est arrêté, "
                            "les points reçus sont gardés.\nVérifier le câble, l'adaptateur et "
                            "l'alimentation du spectrophotomètre."}));
-    EXPECT_EQ(w->etatSpectre(), esAttente);
-    EXPECT_EQ(w->lecture(), lNone);
+    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
+    EXPECT_EQ(w->Session.Liaison.lecture(), lNone);
     EXPECT_TRUE(w->blancFait);
     EXPECT_EQ(Spectro().FinLambda, 458);
     EXPECT_EQ(w->FinSE->Value(), 458);
@@ -1423,7 +1423,7 @@ TEST_F(SpecMainTest, InstrumentSilentMidScanOrBeforeItsFirstLine)
     Connecte();
     Blanc(400, 700, 2);
     const VecteurInt blanc = Spectro().AbsBlanc;
-    w->Liaison->SilenceMiniMs = 400;
+    w->Session.Liaison.SilenceMiniMs = 400;
     const QString muet = "Le spectrophotomètre n'envoie plus rien depuis 1 s : le balayage est arrêté, "
                          "les points reçus sont gardés.\nVérifier le câble, l'adaptateur et "
                          "l'alimentation du spectrophotomètre.";
@@ -1434,7 +1434,7 @@ TEST_F(SpecMainTest, InstrumentSilentMidScanOrBeforeItsFirstLine)
     w->SpectreClick();
     ASSERT_TRUE(Attends([&] { return !dialogues.messages.isEmpty(); }, 5000));
     EXPECT_EQ(dialogues.messages, QStringList({muet}));
-    EXPECT_EQ(w->etatSpectre(), esAttente);
+    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
     EXPECT_EQ(Spectro().FinLambda, 438);
     EXPECT_FALSE(std::isnan(w->GrapheSpectre.valeurY[438]));
     EXPECT_TRUE(w->dataOK) << "438 - 400 > 16";
@@ -1453,7 +1453,7 @@ TEST_F(SpecMainTest, InstrumentSilentMidScanOrBeforeItsFirstLine)
     EXPECT_EQ(std::memcmp(&blanc, &Spectro().AbsBlanc, sizeof blanc), 0);
     EXPECT_EQ(Spectro().FinLambda, 700);
     EXPECT_EQ(w->FinSE->Value(), 700);
-    EXPECT_EQ(w->etatSpectre(), esAttente);
+    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
 
     // Lines 200 ms apart on the link's clock: each one restarts the watch, which then
     // allows three intervals, measured on that clock and not on the timer.
@@ -1466,13 +1466,13 @@ TEST_F(SpecMainTest, InstrumentSilentMidScanOrBeforeItsFirstLine)
         ASSERT_TRUE(Attends([&] { return Spectro().LambdaCourante == l; })) << l;
         horloge.Avance(200);
     }
-    EXPECT_EQ(w->Liaison->DelaiSilenceMs(), 3 * 200);
-    EXPECT_TRUE(ResteVrai([&] { return w->etatSpectre() == esEnCours; }, 700))
+    EXPECT_EQ(w->Session.Liaison.DelaiSilenceMs(), 3 * 200);
+    EXPECT_TRUE(ResteVrai([&] { return w->Session.Liaison.etatSpectre() == esEnCours; }, 700))
         << "the timer woke, the clock had not moved";
     horloge.Avance(3 * 200);
     ASSERT_TRUE(Attends([&] { return !dialogues.messages.isEmpty(); }, 3000));
     EXPECT_EQ(dialogues.messages, QStringList({muet}));
-    EXPECT_EQ(w->etatSpectre(), esAttente);
+    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
 }
 
 // Until the new baseline has its first line the previous one stays whole: "Stop" or a
@@ -1491,15 +1491,15 @@ TEST_F(SpecMainTest, BaselineLostBeforeItsFirstLineKeepsThePreviousOne)
             sim.pannes.muetApres = 0;
         dialogues.Repond(true);
         w->BlancAct->trigger();
-        ASSERT_EQ(w->lecture(), lLigneBase) << nom;
+        ASSERT_EQ(w->Session.Liaison.lecture(), lLigneBase) << nom;
         if (cable) {
-            ASSERT_TRUE(Attends([&] { return w->etatSpectre() == esInit; })) << nom;
+            ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esInit; })) << nom;
             ASSERT_TRUE(Attends([&] { return !dialogues.messages.isEmpty(); })) << nom;
             EXPECT_TRUE(ResteVrai([&] { return dialogues.messages.size() == 1; }, 50)) << nom;
             EXPECT_EQ(dialogues.messages, QStringList({TexteLiaisonPerdue(1)})) << nom;
         } else {
             w->StopAct->trigger();
-            EXPECT_EQ(w->etatSpectre(), esAttente) << nom;
+            EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente) << nom;
             EXPECT_TRUE(dialogues.messages.isEmpty()) << nom;
         }
         EXPECT_EQ(std::memcmp(&blanc, &Spectro().AbsBlanc, sizeof blanc), 0) << nom;
@@ -1528,13 +1528,13 @@ TEST_F(SpecMainTest, UnplugDuringTheDarkReadingIsReportedOnceWithoutException)
     EXPECT_TRUE(ResteVrai([&] { return dialogues.messages.size() == 1; }, 100));
     EXPECT_EQ(dialogues.messages, QStringList({TexteLiaisonPerdue(1)}));
     EXPECT_EQ(sim.Commandes(), QList<QByteArray>({"MEASURE NO LAMP"}));
-    EXPECT_EQ(w->etatSpectre(), esInit);
+    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esInit);
     EXPECT_FALSE(w->StopAct->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Another window asking for a reading on the lost line gets no value and no new box.
-    EXPECT_NO_THROW(EXPECT_TRUE(std::isnan(w->getAbsorbance())));
-    EXPECT_NO_THROW(w->GotoLambda(600));
+    EXPECT_NO_THROW(EXPECT_TRUE(std::isnan(w->Session.getAbsorbance())));
+    EXPECT_NO_THROW(w->Session.GotoLambda(600));
     EXPECT_TRUE(ResteVrai([&] { return dialogues.messages.size() == 1; }, 50));
 
     // Reconnected, then the window closed while the dark reading is awaited.
@@ -1549,7 +1549,7 @@ TEST_F(SpecMainTest, UnplugDuringTheDarkReadingIsReportedOnceWithoutException)
     EXPECT_NO_THROW(w->BlancAct->trigger());
     EXPECT_TRUE(ResteVrai([&] { return dialogues.messages.isEmpty(); }, 50))
         << dialogues.messages.join('|').toStdString();
-    EXPECT_FALSE(w->Port->EstOuvert());
+    EXPECT_FALSE(w->Session.Port.EstOuvert());
     for (const QByteArray& commande : sim.Commandes())
         EXPECT_FALSE(commande.startsWith("SCAN")) << commande.constData();
 }
@@ -1605,7 +1605,7 @@ TEST_F(SpecMainTest, WheelZoomsAroundThePointerAndTheViewChangesNoByteSentOrSave
     sim.EffaceJournal();
     dialogues.Repond(true);
     w->SpectreClick();
-    ASSERT_TRUE(Attends([&] { return w->etatSpectre() == esAttente; }));
+    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }));
     const QByteArray octetsBalayage = sim.Journal();
     ASSERT_TRUE(octetsBalayage.contains("SCAN:400:702:2"));
     QTemporaryDir dossier;
@@ -1662,7 +1662,7 @@ TEST_F(SpecMainTest, WheelZoomsAroundThePointerAndTheViewChangesNoByteSentOrSave
     sim.EffaceJournal();
     dialogues.Repond(true);
     w->SpectreClick();
-    ASSERT_TRUE(Attends([&] { return w->etatSpectre() == esAttente; }));
+    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }));
     EXPECT_EQ(sim.Journal(), octetsBalayage);
     EXPECT_EQ(g.mondeX.mini, xZoom.mini) << "a new scan keeps the wavelength view";
     EXPECT_EQ(g.mondeX.maxi, xZoom.maxi);

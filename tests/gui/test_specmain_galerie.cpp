@@ -48,18 +48,18 @@ TEST(SpecMainGalerie, AvantConnexionEtSpectreFini)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     Photo(w, "spectrum-window-connection.png");
 
-    w.InitAppareil();
-    ASSERT_EQ(w.etatSpectre(), esAttente);
+    w.ConnectionBtnClick();
+    ASSERT_EQ(w.Session.Liaison.etatSpectre(), esAttente);
     w.PasSE->SetValue(1);
     w.FinSE->SetValue(900);
     w.DebutSE->SetValue(300);
     dialogues.Repond(true);
     w.BlancClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.lecture() == lNone; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Session.Liaison.lecture() == lNone; }, 20000));
     sim.MetCuve(cuEchantillon);
     dialogues.Repond(true);
     w.SpectreClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.etatSpectre() == esAttente; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Session.Liaison.etatSpectre() == esAttente; }, 20000));
     w.PaintBoxMouseMove(w.PaintBox->width() / 2, w.PaintBox->height() / 2);
     Photo(w, "spectrum-window-scan.png");
 
@@ -71,7 +71,7 @@ TEST(SpecMainGalerie, AvantConnexionEtSpectreFini)
     dialogues.Repond(true);     // the first scan is not saved: go on
     dialogues.Repond(true);
     w.SpectreClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.etatSpectre() == esAttente; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Session.Liaison.etatSpectre() == esAttente; }, 20000));
     Photo(w, "spectrum-window-overlays.png");
 
     // Both spectra zoomed on the band around λmax, the absorbance fitted to them.

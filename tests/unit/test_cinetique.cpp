@@ -19,10 +19,10 @@ namespace {
 struct Run : ::testing::Test
 {
     THorlogeFactice horloge;
-    Vecteur x{};
-    Vecteur y{};
-    qint32 n = 0;
-    TCinetique c{x, y, n};
+    TCinetique c;
+    Vecteur& x = c.Graphe.valeurX;
+    Vecteur& y = c.Graphe.valeurY;
+    qint32& n = c.Graphe.NbrePoints;
 };
 
 } // namespace

@@ -4,8 +4,8 @@
 #include "mesure/spectre.h"
 
 #include "exchange/fichierspectre.h"
-#include "instrument/port.h"
 #include "support/dialoguesscript.h"
+#include "support/portmemoire.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,41 +16,6 @@
 using namespace kelvor;
 
 namespace {
-
-// An open port that keeps what is written and replays the lines a test feeds it.
-class TPortMemoire : public TPort
-{
-public:
-    QByteArray ecrit;
-    void Ouvre(quint16) override {}
-    void Ferme() override {}
-    bool EstOuvert() const override { return true; }
-    void Ecrit(const QByteArray& octets) override { ecrit += octets; }
-    void Purge() override { recu.clear(); }
-    qint32 AjouteTrigger(char) override { return 1; }
-    void SupprimeTrigger(qint32) override {}
-    bool LitOctet(char& octet) override
-    {
-        if (recu.isEmpty())
-            return false;
-        octet = recu.front();
-        recu.remove(0, 1);
-        return true;
-    }
-    void TraiteActivite() override {}
-    bool PortExiste(quint16) const override { return true; }
-    QString NomPort(quint16 n) const override { return QStringLiteral("COM%1").arg(n); }
-    // One reply line as the instrument sends it.
-    void Ligne(const QByteArray& ligne)
-    {
-        recu += ligne + '\r';
-        emit OctetsDisponibles(recu.size());
-        emit LigneComplete();
-    }
-
-private:
-    QByteArray recu;
-};
 
 // The window's side: routes scan lines to the spectrum and records what it is asked.
 class TVueJournal : public TVueLiaison, public TVueSpectre

@@ -1,0 +1,175 @@
+#include "mesure/session.h"
+
+#include "instrument/port.h"
+#include "util/labutil.h"
+
+namespace kelvor {
+
+TSession::TSession(TPort& port, Tspectro& spectro)
+    : Port(port), Liaison(port, spectro, *this), Spectre(spectro, Liaison, *this)
+{
+}
+
+TSession::~TSession() = default;
+
+bool TSession::EnLigne() const
+{
+    return Port.EstOuvert() && Liaison.etatSpectre() != esInit;
+}
+
+bool TSession::Echange(const std::function<void()>& echange)
+{
+    try {
+        echange();
+        return true;
+    } catch (const EPortSerie& e) {
+        if (!adieuFait)
+            Liaison.RapporteEchec(e.message);
+        return false;
+    }
+}
+
+void TSession::Adieu()
+{
+    if (adieuFait)
+        return;
+    adieuFait = true;
+    Liaison.SupprimeTrigger();
+    Liaison.Adieu();
+}
+
+void TSession::GotoLambda(qint32 lambda)
+{
+    Echange([&] { Liaison.GotoLambda(lambda); });
+}
+
+void TSession::SetBlancProc()
+{
+    Echange([&] { Liaison.SetBlancProc(); });
+}
+
+double TSession::getAbsorbance()
+{
+    double a = PasDeValeur();
+    Echange([&] { a = Liaison.getAbsorbance(); });
+    return a;
+}
+
+void TSession::SetMode(Tmode acq)
+{
+    Echange([&] { Liaison.SetMode(acq); });
+    MajActions();
+}
+
+// ---------------------------------------------------------------------------------------
+// What the view shows
+
+void TSession::Sablier(bool actif)
+{
+    if (vue_)
+        vue_->Sablier(actif);
+}
+
+void TSession::ActionsEchange(bool enCours)
+{
+    if (vue_)
+        vue_->ActionsEchange(enCours);
+}
+
+void TSession::MajActions()
+{
+    if (vue_)
+        vue_->MajActions();
+}
+
+void TSession::Etiquette(const QString& texte)
+{
+    if (vue_)
+        vue_->Etiquette(texte);
+}
+
+void TSession::Statut(const QString& texte)
+{
+    if (vue_)
+        vue_->Statut(texte);
+}
+
+void TSession::Titre(const QString& texte)
+{
+    if (vue_)
+        vue_->Titre(texte);
+}
+
+void TSession::EffaceAffichages()
+{
+    if (vue_)
+        vue_->EffaceAffichages();
+}
+
+void TSession::Erreur(const QString& message)
+{
+    if (vue_)
+        vue_->Erreur(message);
+}
+
+void TSession::ReinitEnvoi()
+{
+    if (vue_)
+        vue_->ReinitEnvoi();
+}
+
+void TSession::OuvreFenetre(Tmode acq)
+{
+    if (vue_)
+        vue_->OuvreFenetre(acq);
+}
+
+void TSession::Redessine()
+{
+    if (vue_)
+        vue_->Redessine();
+}
+
+void TSession::Affiche(const QString& lambda, const QString& abs)
+{
+    if (vue_)
+        vue_->Affiche(lambda, abs);
+}
+
+void TSession::MontreBornes(qint32 debut, qint32 fin)
+{
+    if (vue_)
+        vue_->MontreBornes(debut, fin);
+}
+
+void TSession::BalayageDemarre()
+{
+    if (vue_)
+        vue_->BalayageDemarre();
+}
+
+void TSession::Avancement(qint32 pourcent)
+{
+    if (vue_)
+        vue_->Avancement(pourcent);
+}
+
+void TSession::BalayageFini()
+{
+    if (vue_)
+        vue_->BalayageFini();
+}
+
+void TSession::SpectreTermine()
+{
+    if (vue_)
+        vue_->SpectreTermine();
+}
+
+void TSession::Echec(const QString& message)
+{
+    if (vue_)
+        vue_->Echec(message);
+}
+
+} // namespace kelvor
