@@ -104,7 +104,6 @@ public:
     void Attache(QPainter* painter);
     // Ends painting; a device attached by Attache(QPaintDevice*) is released.
     void Detache();
-    QPainter* Painter() const { return painter_; }
 
     void FillRect(const TRectangle& r) override;
     void Rectangle(qint32 x1, qint32 y1, qint32 x2, qint32 y2) override;

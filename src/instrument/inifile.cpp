@@ -46,7 +46,7 @@ QString CheminReglages()
     return DossierDonnees + QLatin1String(NomFichierReglages);
 }
 
-TIniFile::TIniFile(const QString& chemin) : m_chemin(chemin)
+TIniFile::TIniFile(const QString& chemin) : chemin_(chemin)
 {
     if (chemin.isEmpty() || !QFile::exists(chemin))
         return;
@@ -54,12 +54,12 @@ TIniFile::TIniFile(const QString& chemin) : m_chemin(chemin)
     QByteArray octets;
     if (f.open(QIODevice::ReadOnly))
         octets = f.read(TailleMaxReglages + 1);
-    m_lisible = f.error() == QFileDevice::NoError && octets.size() <= TailleMaxReglages;
+    lisible_ = f.error() == QFileDevice::NoError && octets.size() <= TailleMaxReglages;
     const QString natif = QDir::toNativeSeparators(chemin);
     if (octets.size() > TailleMaxReglages)
-        m_refus = QStringLiteral("Le fichier de réglages %1 dépasse 1 Mo : il n'est ni lu ni remplacé.").arg(natif);
-    else if (!m_lisible)
-        m_refus = QStringLiteral("Le fichier de réglages %1 existe mais ne peut pas être lu : "
+        refus_ = QStringLiteral("Le fichier de réglages %1 dépasse 1 Mo : il n'est ni lu ni remplacé.").arg(natif);
+    else if (!lisible_)
+        refus_ = QStringLiteral("Le fichier de réglages %1 existe mais ne peut pas être lu : "
                                  "il n'est pas remplacé.")
                       .arg(natif);
     else
@@ -73,7 +73,7 @@ void TIniFile::Charge(const QString& texte)
     if (!lignes.isEmpty() && lignes.back().isEmpty())
         lignes.removeLast();
 
-    m_sections.push_back({});   // lines before any section
+    sections_.push_back({});   // lines before any section
     for (QString& brute : lignes) {
         if (brute.endsWith('\r'))
             brute.chop(1);
@@ -82,8 +82,8 @@ void TIniFile::Charge(const QString& texte)
             Section s;
             s.entete = brute;
             s.nom = t.mid(1, t.indexOf(']') - 1).trimmed();
-            m_index.insert(Plie(s.nom), int(m_sections.size()));
-            m_sections.push_back(std::move(s));
+            index_.insert(Plie(s.nom), int(sections_.size()));
+            sections_.push_back(std::move(s));
             continue;
         }
         Ligne l{brute, {}, {}};
@@ -92,21 +92,21 @@ void TIniFile::Charge(const QString& texte)
             l.cle = brute.left(egal).trimmed();
             l.valeur = brute.mid(egal + 1).trimmed();
         }
-        Section& s = m_sections.back();
+        Section& s = sections_.back();
         if (!l.cle.isEmpty() && !s.index.contains(Plie(l.cle)))
             s.index.insert(Plie(l.cle), int(s.lignes.size()));
         s.lignes.push_back(std::move(l));
     }
     // A later duplicate section must not shadow the first one.
-    m_index.clear();
-    for (int i = int(m_sections.size()) - 1; i >= 1; --i)
-        m_index.insert(Plie(m_sections[i].nom), i);
+    index_.clear();
+    for (int i = int(sections_.size()) - 1; i >= 1; --i)
+        index_.insert(Plie(sections_[i].nom), i);
 }
 
 const TIniFile::Section* TIniFile::Trouve(const QString& section) const
 {
-    const auto it = m_index.constFind(Plie(section));
-    return it == m_index.cend() ? nullptr : &m_sections[*it];
+    const auto it = index_.constFind(Plie(section));
+    return it == index_.cend() ? nullptr : &sections_[*it];
 }
 
 const QString* TIniFile::Valeur(const QString& section, const QString& cle) const
@@ -116,11 +116,6 @@ const QString* TIniFile::Valeur(const QString& section, const QString& cle) cons
         return nullptr;
     const auto it = s->index.constFind(Plie(cle));
     return it == s->index.cend() ? nullptr : &s->lignes[*it].valeur;
-}
-
-bool TIniFile::SectionExists(const QString& section) const
-{
-    return Trouve(section) != nullptr;
 }
 
 bool TIniFile::ValueExists(const QString& section, const QString& cle) const
@@ -165,23 +160,23 @@ void TIniFile::WriteString(const QString& section, const QString& cle, const QSt
                           .replace(QLatin1Char('\n'), QLatin1Char(' '))
                           .trimmed();
     const QString pliee = Plie(cle);
-    auto it = m_index.constFind(Plie(section));
-    if (it == m_index.cend()) {
-        if (m_sections.empty())
-            m_sections.push_back({});
+    auto it = index_.constFind(Plie(section));
+    if (it == index_.cend()) {
+        if (sections_.empty())
+            sections_.push_back({});
         // Keep a blank line between the previous section and the new one.
-        Section& derniere = m_sections.back();
-        if (m_sections.size() > 1 || !derniere.lignes.empty())
+        Section& derniere = sections_.back();
+        if (sections_.size() > 1 || !derniere.lignes.empty())
             if (derniere.lignes.empty() || !derniere.lignes.back().texte.trimmed().isEmpty())
                 derniere.lignes.push_back({});
         Section s;
         s.nom = section.trimmed();
         s.entete = '[' + s.nom + ']';
-        m_index.insert(Plie(section), int(m_sections.size()));
-        m_sections.push_back(std::move(s));
-        it = m_index.constFind(Plie(section));
+        index_.insert(Plie(section), int(sections_.size()));
+        sections_.push_back(std::move(s));
+        it = index_.constFind(Plie(section));
     }
-    Section& s = m_sections[*it];
+    Section& s = sections_[*it];
     const auto ligne = s.index.constFind(pliee);
     if (ligne != s.index.cend()) {
         Ligne& l = s.lignes[*ligne];
@@ -222,8 +217,8 @@ void TIniFile::WriteFloat(const QString& section, const QString& cle, double val
 QByteArray TIniFile::Contenu() const
 {
     QString texte;
-    for (const Section& s : m_sections) {
-        if (!s.entete.isEmpty() || &s != &m_sections.front()) {
+    for (const Section& s : sections_) {
+        if (!s.entete.isEmpty() || &s != &sections_.front()) {
             texte += s.entete;
             texte += QLatin1String("\r\n");
         }
@@ -242,18 +237,18 @@ bool TIniFile::UpdateFile(QString* erreur) const
             *erreur = raison;
         return false;
     };
-    if (m_chemin.isEmpty())
+    if (chemin_.isEmpty())
         return echec(QStringLiteral("Pas de dossier de données pour les réglages."));
-    if (!m_lisible)
-        return echec(m_refus);
+    if (!lisible_)
+        return echec(refus_);
     // Written beside the old file and renamed over it only when complete, so a full
     // disk or a locked folder never costs the stored baseline.
     // Unbuffered: a buffered write that fails while being flushed by commit() is not
     // always reported, and a short file would then replace the good one.
-    QSaveFile f(m_chemin);
+    QSaveFile f(chemin_);
     const auto echecFichier = [&] {
         return echec(QStringLiteral("Les réglages n'ont pas pu être enregistrés dans %1 : %2")
-                         .arg(QDir::toNativeSeparators(m_chemin), f.errorString()));
+                         .arg(QDir::toNativeSeparators(chemin_), f.errorString()));
     };
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return echecFichier();

@@ -28,11 +28,10 @@ public:
 
     // false when the file exists but could not be read: it is then never replaced, as
     // writing back what was loaded would drop every section it holds.
-    bool Lisible() const { return m_lisible; }
+    bool Lisible() const { return lisible_; }
 
-    const QString& FileName() const { return m_chemin; }
+    const QString& FileName() const { return chemin_; }
 
-    bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& cle) const;
 
     // Each read returns the default for a missing key or a value that does not convert.
@@ -78,11 +77,11 @@ private:
     const QString* Valeur(const QString& section, const QString& cle) const;
     void Charge(const QString& texte);
 
-    QString m_chemin;
-    bool m_lisible = true;
-    QString m_refus;                // why an existing file is not replaced, in French
-    std::vector<Section> m_sections;
-    QHash<QString, int> m_index;    // folded section name -> first section of that name
+    QString chemin_;
+    bool lisible_ = true;
+    QString refus_;                // why an existing file is not replaced, in French
+    std::vector<Section> sections_;
+    QHash<QString, int> index_;    // folded section name -> first section of that name
 };
 
 } // namespace kelvor

@@ -2,6 +2,7 @@
 
 #include "instrument/port.h"
 #include "util/cp1252.h"
+#include "util/horloge.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -173,7 +174,7 @@ void TLiaison::DemarreBalayage(Tlecture attendu, const QByteArray& commande)
     }
     intervalleLignes = 0;
     ligneRecue = false;
-    derniereLigne.start();
+    derniereLigneMs = Horloge().Millisecondes();
     veille->start(int(DelaiSilenceMs()));
 }
 
@@ -207,7 +208,9 @@ qint64 TLiaison::DelaiSilenceMs() const
 void TLiaison::RelanceVeille()
 {
     // The time to the first line includes the travel to the start: not a line time.
-    const qint64 ecoule = derniereLigne.restart();
+    const qint64 maintenant = Horloge().Millisecondes();
+    const qint64 ecoule = maintenant - derniereLigneMs;
+    derniereLigneMs = maintenant;
     if (ligneRecue)
         intervalleLignes = ecoule;
     ligneRecue = true;
@@ -218,6 +221,12 @@ void TLiaison::SurSilence()
 {
     if (!BalayageEnCours())
         return;
+    // The timer only wakes us: the silence is measured on the clock in use.
+    const qint64 reste = DelaiSilenceMs() - (Horloge().Millisecondes() - derniereLigneMs);
+    if (reste > 0) {
+        veille->start(int(reste));
+        return;
+    }
     const qint64 secondes = std::max<qint64>((DelaiSilenceMs() + 500) / 1000, 1);
     const QString quoi = ligneRecue ? QStringLiteral("n'envoie plus rien depuis %1 s : le balayage est arrêté, "
                                                      "les points reçus sont gardés.")

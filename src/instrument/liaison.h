@@ -7,7 +7,6 @@
 #include "instrument/cfgspect.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -158,7 +157,7 @@ private:
     bool absRecue = false;          // an absorbance line was dispatched since the last request
     bool perteSignalee = false;     // the line was lost and said so; cleared by the next connection
     QTimer* veille = nullptr;       // silence watch of a running scan
-    QElapsedTimer derniereLigne;    // since the last scan line (or the scan start)
+    qint64 derniereLigneMs = 0;     // clock time of the last scan line (or the scan start)
     qint64 intervalleLignes = 0;    // between the last two scan lines, ms; 0 before two lines
     bool ligneRecue = false;        // the running scan has sent a line
     QStringList etiquettes;         // debug panel labels of the running exchanges

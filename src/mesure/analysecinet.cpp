@@ -1,5 +1,6 @@
 #include "mesure/analysecinet.h"
 
+#include "mesure/droite.h"
 #include "mesure/incertitude.h"
 
 #include <algorithm>
@@ -54,50 +55,6 @@ double SommeCarresEcarts(const std::vector<double>& v)
     for (double x : v)
         s += (x - m) * (x - m);
     return s;
-}
-
-// Least-squares line a = b0 + b1·τ with the standard uncertainties of its coefficients.
-struct TDroite
-{
-    bool valide = false;
-    double b0 = 0, b1 = 0, ub1 = 0, sce = 0, s = 0;
-    double ub0 = 0, cov01 = 0;  // u(b0) and the covariance of b0 and b1
-    qint32 ddl = 0;
-};
-
-TDroite Droite(const TPoints& p)
-{
-    TDroite d;
-    const std::size_t n = p.n();
-    if (n < 2)
-        return d;
-    double mt = 0, ma = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        mt += p.tau[i];
-        ma += p.a[i];
-    }
-    mt /= double(n);
-    ma /= double(n);
-    double stt = 0, sta = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        stt += (p.tau[i] - mt) * (p.tau[i] - mt);
-        sta += (p.tau[i] - mt) * (p.a[i] - ma);
-    }
-    if (!(stt > 0))
-        return d;
-    d.b1 = sta / stt;
-    d.b0 = ma - d.b1 * mt;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double r = p.a[i] - d.b0 - d.b1 * p.tau[i];
-        d.sce += r * r;
-    }
-    d.ddl = qint32(n) - 2;
-    d.s = d.ddl > 0 ? std::sqrt(d.sce / d.ddl) : Nan;
-    d.ub1 = d.s / std::sqrt(stt);
-    d.ub0 = d.s * std::sqrt(1.0 / double(n) + mt * mt / stt);
-    d.cov01 = -mt * d.s * d.s / stt;
-    d.valide = true;
-    return d;
 }
 
 // Orders 1 and 2 share the form A = A∞ + D·g(τ, c): g = e^(−cτ) for order 1 and
@@ -358,12 +315,12 @@ TAjustementCinet AjusteOrdre0(const TPoints& pts, double sct, bool libre)
     TAjustementCinet f;
     f.ordre = oc0;
     f.t0 = pts.t0;
-    const TDroite d = Droite(pts);
+    const TDroite d = DroiteAffine(pts.tau, pts.a);
     if (!d.valide)
         return f;
-    f.A0 = d.b0;
-    f.k = -d.b1;
-    f.uk = d.ub1;
+    f.A0 = d.ordonnee;
+    f.k = -d.pente;
+    f.uk = d.uPente;
     if (libre) {
         // A straight line has no end value of its own.
         f.AInf = Nan;
@@ -372,9 +329,10 @@ TAjustementCinet AjusteOrdre0(const TPoints& pts, double sct, bool libre)
     } else {
         // t½ = A0/(2k) = −b0/(2·b1), its variance from that of (b0, b1).
         f.demiVie = DemiVieValide(f.A0 / (2 * f.k));
-        const double g0 = -1 / (2 * d.b1), g1 = d.b0 / (2 * d.b1 * d.b1);
-        f.uDemiVie = std::sqrt(std::max(0.0, g0 * g0 * d.ub0 * d.ub0 + 2 * g0 * g1 * d.cov01
-                                                 + g1 * g1 * d.ub1 * d.ub1));
+        const double g0 = -1 / (2 * d.pente), g1 = d.ordonnee / (2 * d.pente * d.pente);
+        f.uDemiVie = std::sqrt(std::max(0.0, g0 * g0 * d.uOrdonnee * d.uOrdonnee
+                                                 + 2 * g0 * g1 * d.covariance
+                                                 + g1 * g1 * d.uPente * d.uPente));
     }
     Qualite(f, d.sce, sct, qint64(pts.n()), 2);
     f.valide = true;
@@ -454,11 +412,6 @@ QList<TOrdreCinet> Probables(const std::array<TAjustementCinet, NbreOrdresCinet>
     return ordres;
 }
 
-QString Fixe(double v, int decimales)
-{
-    return QString::number(v, 'f', std::clamp(decimales, 0, 15)).replace('.', SeparateurDecimal());
-}
-
 QString TexteOrdres(QList<TOrdreCinet> ordres)
 {
     std::sort(ordres.begin(), ordres.end());
@@ -481,7 +434,7 @@ QString LigneAjustement(const TAjustementCinet& f, bool libre)
     ligne += QStringLiteral(" ; t½ = ")
              + (std::isnan(f.demiVie) ? QStringLiteral("indéfini")
                                       : TexteValeurIncertitude(f.demiVie, f.uDemiVie) + " s");
-    ligne += QStringLiteral(" ; R² = ") + Fixe(f.R2, 5);
+    ligne += QStringLiteral(" ; R² = ") + TexteFixe(f.R2, 5);
     ligne += QStringLiteral(" ; s = ") + TexteNombre(f.s, 3);
     if (libre && f.ordre != oc0)
         ligne += QStringLiteral(" ; A∞ = ") + TexteNombre(f.AInf, 3);
@@ -587,14 +540,14 @@ TVitesseInitiale VitesseInitiale(std::span<const double> t, std::span<const doub
                         .arg(pts.n());
         return v;
     }
-    const TDroite d = Droite(pts);
+    const TDroite d = DroiteAffine(pts.tau, pts.a);
     if (!d.valide) {
         v.message = QStringLiteral("Les premiers points sont tous au même instant : "
                                    "pas de vitesse initiale.");
         return v;
     }
-    v.pente = d.b1;
-    v.uPente = d.ub1;
+    v.pente = d.pente;
+    v.uPente = d.uPente;
     v.valide = true;
     return v;
 }

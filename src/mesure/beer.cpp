@@ -3,6 +3,7 @@
 #include "exchange/csv.h"
 #include "exchange/fichierkv3.h"
 #include "instrument/inifile.h"
+#include "mesure/incertitude.h"
 #include "mesure/rapportetalonnage.h"
 #include "util/dialogues.h"
 #include "util/nomfichier.h"
@@ -41,14 +42,6 @@ const QString SectionSave = QStringLiteral("Save");
 const QString SectionBeer = QStringLiteral("Beer");
 
 const QString ExtensionRapport = QStringLiteral("csv");
-
-// Two decimals, locale separator, no grouping.
-QString Deux(double x)
-{
-    QString s = QString::number(x, 'f', 2);
-    s.replace(QLatin1Char('.'), SeparateurDecimal());
-    return s;
-}
 
 TVariable Variable(const Tmonde& a)
 {
@@ -499,7 +492,7 @@ bool TSerieBeer::FinDroiteEtalonnage(double& x, double& y) const
 
 QString TSerieBeer::QuestionConcMax(double v) const
 {
-    return abscisse.nom + QLatin1Char('=') + Deux(v) + QLatin1Char('>') + Deux(concMax);
+    return abscisse.nom + QLatin1Char('=') + TexteFixe(v, 2) + QLatin1Char('>') + TexteFixe(concMax, 2);
 }
 
 QString TSerieBeer::QuestionClavier(double v) const

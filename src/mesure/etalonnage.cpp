@@ -1,6 +1,7 @@
 #include "mesure/etalonnage.h"
 
 #include "instrument/inifile.h"
+#include "mesure/droite.h"
 #include "mesure/incertitude.h"
 #include "util/labutil.h"
 
@@ -30,17 +31,6 @@ constexpr int NumerosMax = 5;
 const QString SectionBeer = QStringLiteral("Beer");
 const QString CleAjustement = QStringLiteral("Ajustement");
 
-QString AvecSeparateur(QString s)
-{
-    s.replace(QLatin1Char('.'), SeparateurDecimal());
-    return s;
-}
-
-QString Fixe(double x, int decimales)
-{
-    return AvecSeparateur(QString::number(x, 'f', decimales));
-}
-
 // "point 4", "points 2 et 4", "points 1, 2, 3, 4, 5 et 7 autres"; numbers are 1-based.
 QString Designation(const QString& nom, const std::vector<qint32>& indices)
 {
@@ -59,63 +49,33 @@ QString Designation(const QString& nom, const std::vector<qint32>& indices)
     return s;
 }
 
-// Sums over the standards that take part.
-struct TSommes
+// The least-squares line of the fit's model over the standards that take part: through
+// the origin for both fits through the origin, the ratio of sums included.
+TDroite DroiteModele(TAjustement aj, const std::vector<double>& c, const std::vector<double>& a,
+                     const std::vector<qint32>& etalons)
 {
-    qint32 n = 0;
-    double sc = 0, sa = 0, scc = 0, sca = 0, saa = 0;
-    double cMoy = 0, aMoy = 0, sxx = 0, sxy = 0, syy = 0;
-    double aMax = 0;
-
-    bool Finies() const
-    {
-        for (double v : {sc, sa, scc, sca, saa, sxx, sxy, syy})
-            if (!std::isfinite(v))
-                return false;
-        return true;
-    }
-};
-
-TSommes Somme(const std::vector<double>& c, const std::vector<double>& a,
-              const std::vector<qint32>& etalons)
-{
-    TSommes t;
-    t.n = qint32(etalons.size());
+    std::vector<double> x, y;
+    x.reserve(etalons.size());
+    y.reserve(etalons.size());
     for (qint32 i : etalons) {
-        t.sc += c[i];
-        t.sa += a[i];
-        t.scc += c[i] * c[i];
-        t.sca += c[i] * a[i];
-        t.saa += a[i] * a[i];
-        t.aMax = std::max(t.aMax, a[i]);
+        x.push_back(c[i]);
+        y.push_back(a[i]);
     }
-    if (t.n == 0)
-        return t;
-    // Centred sums in a second pass: the affine fit and R² need them without cancellation.
-    t.cMoy = t.sc / t.n;
-    t.aMoy = t.sa / t.n;
-    for (qint32 i : etalons) {
-        const double dc = c[i] - t.cMoy;
-        const double da = a[i] - t.aMoy;
-        t.sxx += dc * dc;
-        t.sxy += dc * da;
-        t.syy += da * da;
-    }
-    return t;
+    return aj == ajAffine ? DroiteAffine(x, y) : DroiteOrigine(x, y);
 }
 
-// Line (slope, intercept) of the chosen fit from the sums; slope NaN and the reason in
-// French when none exists.
-struct TDroite
+// The fit's line; slope NaN and the reason in French when none exists.
+struct TLigneEtalon
 {
     double pente = Nan;
     double ordonnee = 0;
     QString raison;
 };
 
-TDroite Droite(TAjustement aj, const TSommes& t)
+TLigneEtalon Ligne(TAjustement aj, const TDroite& modele)
 {
-    TDroite d;
+    const TSommesDroite& t = modele.sommes;
+    TLigneEtalon d;
     if (t.n == 0) {
         d.raison = aj == ajRapportSommes
                        ? QStringLiteral("aucun étalon de concentration et d'absorbance positives")
@@ -129,23 +89,23 @@ TDroite Droite(TAjustement aj, const TSommes& t)
     switch (aj) {
     case ajRapportSommes:
         // Ratio of the sums, not a least-squares fit: every standard weighs by its size.
-        d.pente = t.sa / t.sc;
+        d.pente = t.sommeY / t.sommeX;
         break;
     case ajOrigine:
-        if (t.scc > 0)
-            d.pente = t.sca / t.scc;
+        if (modele.valide)
+            d.pente = modele.pente;
         else
             d.raison = QStringLiteral("seul le blanc (c = 0) a été mesuré");
         break;
     case ajAffine:
         if (t.n < 2)
             d.raison = QStringLiteral("une droite affine demande au moins 2 étalons");
-        else if (!(t.sxx > 0))
+        else if (!modele.valide)
             d.raison = QStringLiteral("tous les étalons ont la même concentration : la pente "
                                       "ne peut pas être calculée");
         else {
-            d.pente = t.sxy / t.sxx;
-            d.ordonnee = t.aMoy - d.pente * t.cMoy;
+            d.pente = modele.pente;
+            d.ordonnee = modele.ordonnee;
         }
         break;
     }
@@ -153,12 +113,6 @@ TDroite Droite(TAjustement aj, const TSommes& t)
         d.raison = QStringLiteral("la pente ajustée n'est pas positive : l'absorbance ne croît "
                                   "pas avec la concentration");
     return d;
-}
-
-// Fitted parameters: one through the origin, two for the affine line.
-qint32 Parametres(TAjustement aj)
-{
-    return aj == ajAffine ? 2 : 1;
 }
 
 // Regularised incomplete beta function I_x(a, b) by its continued fraction (modified
@@ -207,42 +161,26 @@ double RepartitionStudent(double t, qint32 ddl)
 // t with n − p − 1 degrees of freedom exactly, so comparing |tᵢ| with its quantile
 // 1 − α/(2n) (Bonferroni over the n points) names a point of a clean series in at most
 // α of them. The closed forms of s₍ᵢ₎ and hᵢᵢ make the n refits cost O(n).
-std::vector<qint32> Suspects(TAjustement aj, const std::vector<double>& c,
+std::vector<qint32> Suspects(const TDroite& modele, const std::vector<double>& c,
                              const std::vector<double>& a, const std::vector<qint32>& etalons,
-                             const TSommes& t, double bruit)
+                             double bruit)
 {
     std::vector<qint32> suspects;
-    const qint32 p = Parametres(aj);
-    const qint32 ddl = t.n - p - 1;
-    if (ddl < DdlMiniSuspect || !t.Finies())
+    const TSommesDroite& t = modele.sommes;
+    const qint32 ddl = modele.ddl - 1;
+    if (!modele.valide || ddl < DdlMiniSuspect)
         return suspects;
-    // The least-squares line of the model.
-    double k = 0, b = 0;
-    if (aj == ajAffine) {
-        if (!(t.sxx > 0))
-            return suspects;
-        k = t.sxy / t.sxx;
-        b = t.aMoy - k * t.cMoy;
-    } else {
-        if (!(t.scc > 0))
-            return suspects;
-        k = t.sca / t.scc;
-    }
-    double sce = 0;
-    for (qint32 i : etalons) {
-        const double r = a[i] - (k * c[i] + b);
-        sce += r * r;
-    }
     const double quantile = QuantileStudent(1 - RisqueSuspect / (2.0 * t.n), ddl);
     for (qint32 i : etalons) {
-        const double h = aj == ajAffine ? 1.0 / t.n + (c[i] - t.cMoy) * (c[i] - t.cMoy) / t.sxx
-                                        : c[i] * c[i] / t.scc;
+        const double h = modele.origine
+                             ? c[i] * c[i] / t.sommeX2
+                             : 1.0 / t.n + (c[i] - t.moyenneX) * (c[i] - t.moyenneX) / t.sxx;
         if (!(h < 1))
             continue;
-        const double e = a[i] - (k * c[i] + b);
+        const double e = a[i] - modele.ordonnee - modele.pente * c[i];
         // Deleted residual: how far the point lies from the line the others give.
         const double ecart = e / (1 - h);
-        const double sAutres = std::sqrt(std::max(sce - e * e / (1 - h), 0.0) / ddl);
+        const double sAutres = std::sqrt(std::max(modele.sce - e * e / (1 - h), 0.0) / ddl);
         if (std::fabs(ecart) > bruit && std::fabs(e) > quantile * sAutres * std::sqrt(1 - h))
             suspects.push_back(i);
     }
@@ -250,7 +188,7 @@ std::vector<qint32> Suspects(TAjustement aj, const std::vector<double>& c,
 }
 
 QStringList Avertissements(const TEtalonnage& e, const std::vector<qint32>& etalons,
-                           const TSommes& t, double bruit)
+                           const TDroite& modele, double bruit)
 {
     QStringList l;
     if (e.n < 3)
@@ -258,10 +196,10 @@ QStringList Avertissements(const TEtalonnage& e, const std::vector<qint32>& etal
 
     // Only a fit through the origin can rise on falling points; an affine one then has
     // no line at all and says so.
-    if (e.valide && e.n >= 2 && t.sxy < 0)
+    if (e.valide && e.n >= 2 && modele.sommes.sxy < 0)
         l << AvertPenteContraire;
 
-    const std::vector<qint32> suspects = Suspects(e.ajustement, e.conc, e.abs, etalons, t, bruit);
+    const std::vector<qint32> suspects = Suspects(modele, e.conc, e.abs, etalons, bruit);
     if (!suspects.empty())
         l << Designation(QStringLiteral("point"), suspects)
                  + (suspects.size() > 1 ? QStringLiteral(" suspects") : QStringLiteral(" suspect"));
@@ -288,11 +226,11 @@ QStringList Avertissements(const TEtalonnage& e, const std::vector<qint32>& etal
     const QString auDela = auDessus(2, HUGE_VAL);
     if (!auDela.isEmpty())
         l << QStringLiteral("absorbance au-dessus de %1 (%2) : au-delà de ce que l'appareil "
-                            "mesure bien").arg(Fixe(2, 1), auDela);
+                            "mesure bien").arg(TexteFixe(2, 1), auDela);
     const QString nonLineaire = auDessus(1, 2);
     if (!nonLineaire.isEmpty())
         l << QStringLiteral("absorbance au-dessus de %1 (%2) : linéarité douteuse")
-                 .arg(Fixe(1, 1), nonLineaire);
+                 .arg(TexteFixe(1, 1), nonLineaire);
 
     if (e.valide) {
         // A reading is itself uncertain by s: an unknown read at a standard's absorbance,
@@ -438,7 +376,7 @@ QString TEtalonnage::TexteR2() const
     // a mistake of the program.
     if (r2 < 0)
         return nom + QStringLiteral(" négatif : la droite suit les points moins bien que A = 0");
-    return nom + QStringLiteral(" = ") + Fixe(r2, 4);
+    return nom + QStringLiteral(" = ") + TexteFixe(r2, 4);
 }
 
 QString TEtalonnage::TextePanneau() const
@@ -482,11 +420,12 @@ TEtalonnage Etalonne(std::span<const double> c, std::span<const double> a,
     for (std::size_t i = 0; i < np; ++i)
         if (EtalonQualifie(c[i], a[i], ajustement))
             etalons.push_back(qint32(i));
-    const TSommes t = Somme(e.conc, e.abs, etalons);
+    const TDroite modele = DroiteModele(ajustement, e.conc, e.abs, etalons);
+    const TSommesDroite& t = modele.sommes;
     e.n = t.n;
-    e.sommeC = t.sc;
-    e.sommeC2 = t.scc;
-    e.moyenneC = t.cMoy;
+    e.sommeC = t.sommeX;
+    e.sommeC2 = t.sommeX2;
+    e.moyenneC = t.moyenneX;
     e.sxx = t.sxx;
     // The range: the standards, and a measured blank even where the ratio of sums leaves
     // it out of its sums (its absorbance at c = 0 is what the line starts from).
@@ -506,8 +445,11 @@ TEtalonnage Etalonne(std::span<const double> c, std::span<const double> a,
         e.aMax = a[*aHaut];
     }
 
-    const double bruit = BruitRelatif * t.aMax;
-    const TDroite d = Droite(ajustement, t);
+    double aMaxEtalons = 0;
+    for (qint32 i : etalons)
+        aMaxEtalons = std::max(aMaxEtalons, a[i]);
+    const double bruit = BruitRelatif * aMaxEtalons;
+    const TLigneEtalon d = Ligne(ajustement, modele);
     e.valide = d.raison.isEmpty();
     e.raison = d.raison;
     if (e.valide) {
@@ -522,17 +464,17 @@ TEtalonnage Etalonne(std::span<const double> c, std::span<const double> a,
         }
         if (std::sqrt(ssRes / t.n) <= bruit)
             ssRes = 0;
-        const double ssTot = ajustement == ajAffine ? t.syy : t.saa;
+        const double ssTot = ajustement == ajAffine ? t.syy : t.sommeY2;
         if (t.n >= 2 && ssTot > 0)
             e.r2 = 1 - ssRes / ssTot;
         const double libres = ajustement == ajRapportSommes
-                                  ? t.n - 2 + t.n * t.scc / (t.sc * t.sc)
-                                  : double(t.n - Parametres(ajustement));
+                                  ? t.n - 2 + t.n * t.sommeX2 / (t.sommeX * t.sommeX)
+                                  : double(modele.ddl);
         // 1e-9: the ratio's expectation is 0 for one standard, up to its rounding.
         if (libres > 1e-9)
             e.s = std::sqrt(ssRes / libres);
         if (ajustement == ajAffine)
-            e.uOrdonnee = e.s * std::sqrt(1.0 / t.n + t.cMoy * t.cMoy / t.sxx);
+            e.uOrdonnee = modele.UOrdonnee(e.s);
     }
 
     e.concInconnus.reserve(e.absInconnus.size());
@@ -542,7 +484,7 @@ TEtalonnage Etalonne(std::span<const double> c, std::span<const double> a,
         e.concInconnus.push_back(ci);
         e.uInconnus.push_back(e.Incertitude(ci));
     }
-    e.avertissements = Avertissements(e, etalons, t, bruit);
+    e.avertissements = Avertissements(e, etalons, modele, bruit);
     return e;
 }
 

@@ -37,23 +37,6 @@ bool SansChiffre(const QString& s)
     return std::none_of(s.begin(), s.end(), [](QChar c) { return c >= '1' && c <= '9'; });
 }
 
-// v rounded to `decimales` places (negative: tens, hundreds...), no sign on a zero.
-QString Fixe(double v, int decimales)
-{
-    char tampon[720];
-    if (decimales >= 0) {
-        std::snprintf(tampon, sizeof tampon, "%.*f", std::min(decimales, 340), v);
-    } else {
-        const double pas = std::pow(10.0, -decimales);
-        std::snprintf(tampon, sizeof tampon, "%.0f", std::nearbyint(v / pas) * pas);
-    }
-    QString s = QString::fromLatin1(tampon);
-    if (s.startsWith(QLatin1Char('-')) && SansChiffre(s))
-        s.remove(0, 1);
-    s.replace(QLatin1Char('.'), SeparateurDecimal());
-    return s;
-}
-
 // At most `chiffres` significant digits, trailing zeros of the decimals dropped.
 QString Court(double x, int chiffres)
 {
@@ -64,7 +47,7 @@ QString Court(double x, int chiffres)
     std::snprintf(tampon, sizeof tampon, "%.*e", chiffres - 1, x);
     const int e = std::atoi(std::strchr(tampon, 'e') + 1);
     const int decimales = chiffres - 1 - e;
-    QString s = Fixe(x, decimales);
+    QString s = TexteFixe(x, decimales);
     if (decimales > 0) {
         while (s.endsWith(QLatin1Char('0')))
             s.chop(1);
@@ -95,6 +78,22 @@ int PuissanceEcran(double m)
 
 } // namespace
 
+QString TexteFixe(double v, int decimales)
+{
+    char tampon[720];
+    if (decimales >= 0) {
+        std::snprintf(tampon, sizeof tampon, "%.*f", std::min(decimales, 340), v);
+    } else {
+        const double pas = std::pow(10.0, -decimales);
+        std::snprintf(tampon, sizeof tampon, "%.0f", std::nearbyint(v / pas) * pas);
+    }
+    QString s = QString::fromLatin1(tampon);
+    if (s.startsWith(QLatin1Char('-')) && SansChiffre(s))
+        s.remove(0, 1);
+    s.replace(QLatin1Char('.'), SeparateurDecimal());
+    return s;
+}
+
 TValeurArrondie ArrondiIncertitude(double x, double u)
 {
     if (!std::isfinite(x))
@@ -106,7 +105,7 @@ TValeurArrondie ArrondiIncertitude(double x, double u)
     const int e = Exposant(u);
     const bool deuxChiffres = u / std::pow(10.0, e) < 3;
     const int decimales = (deuxChiffres ? 1 : 0) - e;
-    return {Fixe(x, decimales), Fixe(u, decimales)};
+    return {TexteFixe(x, decimales), TexteFixe(u, decimales)};
 }
 
 QString TexteValeurIncertitude(double x, double u)

@@ -29,4 +29,8 @@ QString TexteValeurIncertitude(double x, double u);
 // dropped: "0,0028", "2,8·10⁻⁶", "1,5·10⁶"; "indéfini" when it has no value.
 QString TexteNombre(double x, int chiffres = 6);
 
+// v rounded to `decimales` places (negative: to tens, hundreds...), no sign on a rounded
+// zero: "0,9996", "2,0", "1230". A half of the last place exactly goes to the even digit.
+QString TexteFixe(double v, int decimales);
+
 } // namespace kelvor

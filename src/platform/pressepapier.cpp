@@ -10,9 +10,4 @@ void CopiePressePapier(const QString& texte)
     QGuiApplication::clipboard()->setText(texte);
 }
 
-QString LitPressePapier()
-{
-    return QGuiApplication::clipboard()->text();
-}
-
 } // namespace kelvor

@@ -3,7 +3,6 @@
 #include "graph/canevas.h"
 #include "graph/graphker.h"
 #include "instrument/appareil.h"
-#include "windows/spinedit.h"
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
@@ -48,8 +47,6 @@ QAccessibleInterface* FabriqueAccessible(const QString&, QObject* objet)
 {
     if (!objet || !objet->isWidgetType())
         return nullptr;
-    if (auto* spin = qobject_cast<TSpinEdit*>(objet))
-        return AccessibleSpinEdit(spin);
     const QVariant role = objet->property(ProprieteRole);
     if (!role.isValid())
         return nullptr;
@@ -59,8 +56,6 @@ QAccessibleInterface* FabriqueAccessible(const QString&, QObject* objet)
                                  static_cast<QAccessible::Role>(role.toInt()));
 }
 
-} // namespace
-
 void InstalleFabriqueAccessible()
 {
     static const bool installee = [] {
@@ -69,6 +64,8 @@ void InstalleFabriqueAccessible()
     }();
     Q_UNUSED(installee);
 }
+
+} // namespace
 
 void SetRoleAccessible(QWidget* widget, QAccessible::Role role)
 {

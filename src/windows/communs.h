@@ -17,8 +17,6 @@ class TCanevasQt;
 // Tells assistive tools what a plain widget is (a chart, an indicator, ...): the role
 // is kept on the widget and answered by one accessibility factory.
 void SetRoleAccessible(QWidget* widget, QAccessible::Role role);
-// Installs that factory once; it also answers for the spin edits.
-void InstalleFabriqueAccessible();
 
 // A readout: its accessible name carries the value shown ("Absorbance : 0,722") so a
 // screen reader hears the value, and each change of value is announced. setText and

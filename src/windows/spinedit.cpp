@@ -1,7 +1,5 @@
 #include "windows/spinedit.h"
 
-#include "windows/communs.h"
-
 #include <QAccessibleValueChangeEvent>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -113,17 +111,23 @@ private:
     }
 };
 
-} // namespace
-
-QAccessibleInterface* AccessibleSpinEdit(TSpinEdit* spin)
+QAccessibleInterface* FabriqueSpinEdit(const QString&, QObject* objet)
 {
-    return new TAccessibleSpinEdit(spin);
+    if (auto* spin = qobject_cast<TSpinEdit*>(objet))
+        return new TAccessibleSpinEdit(spin);
+    return nullptr;
 }
+
+} // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
 {
     // Before the text is set: that already asks for this widget's accessible interface.
-    InstalleFabriqueAccessible();
+    static const bool fabriqueInstallee = [] {
+        QAccessible::installFactory(FabriqueSpinEdit);
+        return true;
+    }();
+    Q_UNUSED(fabriqueInstallee);
     lineEdit()->setText(QStringLiteral("0"));
     // Qt would otherwise rewrite out-of-bounds text on focus loss, which would run the
     // change rule behind the user's back.

@@ -14,7 +14,6 @@
 
 #include <QAbstractSpinBox>
 
-class QAccessibleInterface;
 class QKeyEvent;
 class QLineEdit;
 
@@ -62,8 +61,5 @@ private:
     qint32 maxValue_ = 100;
     qint32 increment_ = 1;
 };
-
-// What assistive tools see of a spin edit: its value, bounds and step, its text.
-QAccessibleInterface* AccessibleSpinEdit(TSpinEdit* spin);
 
 } // namespace kelvor

@@ -4,9 +4,9 @@
 
 #include "windows/kelvorconst.h"
 #include "graph/canevas.h"
-#include "platform/pressepapier.h"
 #include "support/attente.h"
 #include "support/dialoguesscript.h"
+#include "support/pressepapier.h"
 #include "windows/communs.h"
 #include "windows/dialoguesqt.h"
 #include "windows/garde.h"

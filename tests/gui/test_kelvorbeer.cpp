@@ -15,6 +15,7 @@
 #include "platform/pressepapier.h"
 #include "support/controlescoupes.h"
 #include "support/mnemoniques.h"
+#include "support/pressepapier.h"
 #include "support/appareilscript.h"
 #include "support/canevasenregistreur.h"
 #include "support/compagnon.h"

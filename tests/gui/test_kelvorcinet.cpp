@@ -13,6 +13,7 @@
 #include "support/attente.h"
 #include "support/controlescoupes.h"
 #include "support/mnemoniques.h"
+#include "support/pressepapier.h"
 #include "support/compagnon.h"
 #include "support/dialoguesscript.h"
 #include "support/horlogefactice.h"

@@ -13,6 +13,7 @@
 #include "support/attente.h"
 #include "support/controlescoupes.h"
 #include "support/dialoguesscript.h"
+#include "support/horlogefactice.h"
 #include "support/localefixe.h"
 #include "support/mnemoniques.h"
 #include "support/ports.h"
@@ -1454,18 +1455,24 @@ TEST_F(SpecMainTest, InstrumentSilentMidScanOrBeforeItsFirstLine)
     EXPECT_EQ(w->FinSE->Value(), 700);
     EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
 
-    // Lines 200 ms apart: each one restarts the watch, which then allows three intervals.
+    // Lines 200 ms apart on the link's clock: each one restarts the watch, which then
+    // allows three intervals, measured on that clock and not on the timer.
     dialogues.messages.clear();
     w->SauvegardeAfaire = false;
+    THorlogeFactice horloge;
     SpectreManuel(400, 700);
     for (qint32 l = 400; l <= 410; l += 2) {
         sim.Emet(QByteArray::number(l) + ":20000\r");
-        QTest::qWait(200);
+        ASSERT_TRUE(Attends([&] { return Spectro().LambdaCourante == l; })) << l;
+        horloge.Avance(200);
     }
-    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esEnCours);
-    EXPECT_GE(w->Session.Liaison.DelaiSilenceMs(), 3 * 190);
-    EXPECT_TRUE(dialogues.messages.isEmpty());
-    w->StopClick();
+    EXPECT_EQ(w->Session.Liaison.DelaiSilenceMs(), 3 * 200);
+    EXPECT_TRUE(ResteVrai([&] { return w->Session.Liaison.etatSpectre() == esEnCours; }, 700))
+        << "the timer woke, the clock had not moved";
+    horloge.Avance(3 * 200);
+    ASSERT_TRUE(Attends([&] { return !dialogues.messages.isEmpty(); }, 3000));
+    EXPECT_EQ(dialogues.messages, QStringList({muet}));
+    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
 }
 
 // Until the new baseline has its first line the previous one stays whole: "Stop" or a

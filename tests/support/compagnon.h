@@ -4,7 +4,7 @@
 // It lives in the test process because the clipboard is per process off screen.
 
 #include "platform/dde.h"
-#include "platform/pressepapier.h"
+#include "support/pressepapier.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

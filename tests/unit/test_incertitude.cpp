@@ -98,4 +98,20 @@ TEST_F(Incertitude, ValueAlone)
         EXPECT_EQ(TexteNombre(c.x, c.chiffres), QString::fromUtf8(c.texte)) << c.x;
 }
 
+TEST_F(Incertitude, FixedDecimals)
+{
+    const struct
+    {
+        double x;
+        int decimales;
+        const char* texte;
+    } cas[] = {
+        {0.99964, 4, "0,9996"}, {2, 1, "2,0"},        {1234.56, -1, "1230"},
+        {-0.00001, 3, "0,000"},                       // no sign on a rounded zero
+        {0.125, 2, "0,12"},     {0.375, 2, "0,38"},   // an exact half goes to the even digit
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(TexteFixe(c.x, c.decimales), QString::fromUtf8(c.texte)) << c.x;
+}
+
 } // namespace

@@ -87,7 +87,7 @@ TEST_F(Ini, NomsSansEgardALaCasseEtPremiereOccurrence)
     EXPECT_EQ(ini.ReadString("BEER", "nom", "?"), "c");
     EXPECT_EQ(ini.ReadString("Beer", "Unite", "?"), "?");     // only the first section counts
     EXPECT_EQ(ini.ReadString("Beer", "k", "?"), "?");         // before any section
-    EXPECT_TRUE(ini.SectionExists("bEEr"));
+    EXPECT_TRUE(ini.ValueExists("bEEr", "concmax"));
     EXPECT_FALSE(ini.ValueExists("Beer", "Maxi"));
 
     // Writing goes to the first occurrence too, under the file's own spelling.
