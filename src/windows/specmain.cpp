@@ -277,6 +277,8 @@ void TSpectreMain::FormCreate()
     connect(ConnectionBtn, &QPushButton::clicked, this, [this] { Garde([this] { ConnectionBtnClick(); }); });
     surGraphe->addSpacing(12);
     surGraphe->addWidget(ConnectionBtn, 0, Qt::AlignHCenter);
+    // Connecting is the first thing to do: Enter does it as soon as the window opens.
+    ConnectionBtn->setFocus();
     surGraphe->addStretch(1);
 
     Progression = new QProgressBar(this);

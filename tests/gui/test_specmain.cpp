@@ -227,12 +227,12 @@ TEST_F(SpecMainTest, ConnectionSearchSetsTextsAndHidesTheConnectionControls)
     }
 }
 
-TEST_F(SpecMainTest, EnterOnConnectionConnects)
+TEST_F(SpecMainTest, EnterConnectsAsSoonAsTheWindowOpens)
 {
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    w->ConnectionBtn->setFocus();
-    QTest::keyClick(w->ConnectionBtn, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w->ConnectionBtn) << "the first step has the focus";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }));
 }
 
