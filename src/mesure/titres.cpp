@@ -2,7 +2,6 @@
 
 #include "exchange/textes.h"
 
-#include <QLocale>
 
 #include <cmath>
 
@@ -42,8 +41,9 @@ QStringList TitreBeer(const TSerieBeer& serie, const QDateTime& instant)
         const TEtalonnage e = serie.Etalonnage();
         if (e.valide) {
             QString droite = e.Equation();
+            // Labelled as the panel labels it: a through-origin R² is not the affine one.
             if (!std::isnan(e.r2))
-                droite += QStringLiteral("   R² = ") + QLocale().toString(e.r2, 'f', 4);
+                droite += QStringLiteral("   ") + e.TexteR2();
             lignes << droite;
         }
     }

@@ -407,7 +407,9 @@ TEST_F(BeerFormTest, PrintAndImagesShowTheCalibrationLineAndTheUnknowns)
     const QStringList titre = TitreBeer(f.Serie, QDateTime::currentDateTime());
     ASSERT_EQ(titre.size(), 2);
     EXPECT_TRUE(titre[0].startsWith("Loi de Beer-Lambert à 500 nm — ")) << titre[0].toStdString();
-    EXPECT_TRUE(titre[1].startsWith(f.Serie.Etalonnage().Equation() + "   R² = ")) << titre[1].toStdString();
+    // The default line goes through the origin: its R² is not the affine one, as on the panel.
+    EXPECT_TRUE(titre[1].startsWith(f.Serie.Etalonnage().Equation() + "   R² (origine) = "))
+        << titre[1].toStdString();
     const QStringList ecrits = imprimante.page.Textes();
     EXPECT_TRUE(ecrits.contains(titre[1]));
     EXPECT_TRUE(ecrits.first().startsWith("Loi de Beer-Lambert à 500 nm — "));
