@@ -20,7 +20,12 @@ public:
     TClientDDE(const TClientDDE&) = delete;
     TClientDDE& operator=(const TClientDDE&) = delete;
 
-    void SetLink(const QString& service, const QString& topic);
+    void SetLink(const QString& service, const QString& topic)
+    {
+        CloseLink();
+        service_ = service;
+        topic_ = topic;
+    }
     // Kept for the conversation's shape; no data is asked through the item.
     void SetItem(const QString& item) { item_ = item; }
     QString Item() const { return item_; }

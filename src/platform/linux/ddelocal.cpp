@@ -74,13 +74,6 @@ TClientDDE::TClientDDE() : conversation_(std::make_unique<TConversation>()) {}
 
 TClientDDE::~TClientDDE() = default;
 
-void TClientDDE::SetLink(const QString& service, const QString& topic)
-{
-    CloseLink();
-    service_ = service;
-    topic_ = topic;
-}
-
 bool TClientDDE::OpenLink(int delaiMs)
 {
     if (Ouvert())

@@ -142,13 +142,6 @@ TClientDDE::TClientDDE() : conversation_(std::make_unique<TConversation>()) {}
 
 TClientDDE::~TClientDDE() = default;
 
-void TClientDDE::SetLink(const QString& service, const QString& topic)
-{
-    CloseLink();
-    service_ = service;
-    topic_ = topic;
-}
-
 bool TClientDDE::OpenLink(int)
 {
     // DdeConnect gives its own answer at once: a server answers the broadcast or not.
