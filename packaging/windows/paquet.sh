@@ -1,43 +1,35 @@
 #!/usr/bin/env bash
 # Stages the Windows program with exactly what it loads, then makes the installer and the
 # portable zip from that folder. Called by scripts/windows --package.
-#   paquet.sh BUILD_DIR QT_PREFIX VERSION [OUT_DIR]
+#   paquet.sh BUILD_DIR VERSION [OUT_DIR]
 # Writes OUT_DIR (default BUILD_DIR)/kelvor-VERSION-setup.exe and kelvor-VERSION-windows.zip.
+# The build has put every DLL and plugin the programs load beside them in BUILD_DIR/bin;
+# the program takes only what its import tables name from there.
 set -euo pipefail
-build=$1; qt=$2; version=$3; sortie=${4:-$1}
+build=$1; version=$2; sortie=${3:-$1}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+bin=$build/bin
 dossier=$sortie/paquet/kelvor-$version
-runtime_gcc=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
-runtime_pthread=/usr/x86_64-w64-mingw32/lib
 
 rm -rf "$sortie/paquet" && mkdir -p "$dossier"
-cp "$build/bin/kelvor.exe" "$dossier/"
+cp "$bin/kelvor.exe" "$dossier/"
 # Plugins Qt loads at run time: the window system, the native style.
 mkdir -p "$dossier/platforms" "$dossier/styles"
-cp "$qt/plugins/platforms/qwindows.dll" "$dossier/platforms/"
-cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$dossier/styles/"
+cp "$bin/platforms/qwindows.dll" "$dossier/platforms/"
+cp "$bin/styles/qwindowsvistastyle.dll" "$dossier/styles/"
 
-# The DLLs named in the import tables, followed transitively; system DLLs are not ours.
-trouve_dll() {
-  local nom=$1 d
-  for d in "$qt/bin" "$runtime_gcc" "$runtime_pthread"; do
-    if [ -f "$d/$nom" ]; then echo "$d/$nom"; return; fi
-  done
-}
+# The DLLs named in the import tables, followed transitively; system DLLs are not in bin.
 a_voir=("$dossier/kelvor.exe" "$dossier/platforms/qwindows.dll" "$dossier/styles/qwindowsvistastyle.dll")
 while [ ${#a_voir[@]} -gt 0 ]; do
   fichier=${a_voir[0]}; a_voir=("${a_voir[@]:1}")
   while read -r nom; do
-    [ -f "$dossier/$nom" ] && continue
-    chemin=$(trouve_dll "$nom")
-    [ -n "$chemin" ] || continue
-    cp "$chemin" "$dossier/"
+    [ -f "$dossier/$nom" ] || [ ! -f "$bin/$nom" ] && continue
+    cp "$bin/$nom" "$dossier/"
     a_voir+=("$dossier/$nom")
   done < <(x86_64-w64-mingw32-objdump -p "$fichier" | sed -n 's/^\s*DLL Name: //p')
 done
 
-# Debug information stays in the build tree: the runtime alone is 23 MB with it.
+# Debug information stays in the build tree: Qt's DLLs are twice the size with it.
 find "$dossier" -name '*.dll' -o -name '*.exe' | xargs x86_64-w64-mingw32-strip --strip-unneeded
 
 # The French guide, opened by F1 beside the program.
