@@ -6,6 +6,10 @@
 
 #include "instrument/cfgspect.h"
 
+#include <QObject>
+
+#include <functional>
+
 namespace kelvor {
 
 class TAppareil
@@ -22,6 +26,16 @@ public:
     virtual void SetMode(Tmode acq) = 0;
     // True while an exchange with the instrument is under way.
     virtual bool EchangeEnCours() const = 0;
+    // An instrument answers: the controls that talk to it are enabled only then. An
+    // instrument that is not behind a connection search is always there.
+    virtual bool EnLigne() const { return true; }
+    // etat runs, as long as contexte lives, each time the connection is made or lost and
+    // each time an exchange begins or ends: the windows enable their controls again.
+    virtual void SuitEtat(QObject* contexte, std::function<void()> etat)
+    {
+        Q_UNUSED(contexte);
+        Q_UNUSED(etat);
+    }
 };
 
 } // namespace kelvor

@@ -70,16 +70,36 @@ void TSession::Sablier(bool actif)
         vue_->Sablier(actif);
 }
 
+void TSession::SuitEtat(QObject* contexte, std::function<void()> etat)
+{
+    suivants_.push_back({contexte, std::move(etat)});
+}
+
+void TSession::PrevientSuivants()
+{
+    std::erase_if(suivants_, [](const TSuivant& s) { return s.contexte.isNull(); });
+    // A follower may add another while it runs: go over the ones there now, each called
+    // through a copy that the vector growing cannot move.
+    for (size_t i = 0, n = suivants_.size(); i < n; ++i) {
+        if (suivants_[i].contexte.isNull())
+            continue;
+        const auto etat = suivants_[i].etat;
+        etat();
+    }
+}
+
 void TSession::ActionsEchange(bool enCours)
 {
     if (vue_)
         vue_->ActionsEchange(enCours);
+    PrevientSuivants();
 }
 
 void TSession::MajActions()
 {
     if (vue_)
         vue_->MajActions();
+    PrevientSuivants();
 }
 
 void TSession::Etiquette(const QString& texte)

@@ -8,7 +8,10 @@
 #include "instrument/liaison.h"
 #include "mesure/spectre.h"
 
+#include <QPointer>
+
 #include <functional>
+#include <vector>
 
 namespace kelvor {
 
@@ -51,7 +54,7 @@ public:
     TSpectre Spectre;
 
     // Connected and the port still open (a lost line may have closed it during a wait).
-    bool EnLigne() const;
+    bool EnLigne() const override;
 
     // Runs an exchange; a port failure is reported through the link (a lost line only
     // once) and goes no further, so a window asking for a reading sees a failed reading,
@@ -69,6 +72,7 @@ public:
     double getAbsorbance() override;
     void SetMode(Tmode acq) override;
     bool EchangeEnCours() const override { return Liaison.EchangeEnCours(); }
+    void SuitEtat(QObject* contexte, std::function<void()> etat) override;
 
 private:
     // TVueLiaison: scan lines and their ends go to the spectrum, the rest to the view.
@@ -96,6 +100,15 @@ private:
     void BalayageFini() override;
     void SpectreTermine() override;
     void Echec(const QString& message) override;
+
+    // The windows following the connection's state, each while its context lives.
+    void PrevientSuivants();
+    struct TSuivant
+    {
+        QPointer<QObject> contexte;
+        std::function<void()> etat;
+    };
+    std::vector<TSuivant> suivants_;
 
     TVueSession* vue_ = nullptr;
     bool adieuFait = false;

@@ -114,4 +114,20 @@ TEST_F(Session, ARefusedWriteIsAFailedReadingReportedOnceAndSilentAfterGoodbye)
     EXPECT_TRUE(vue.erreurs.isEmpty());
 }
 
+TEST_F(Session, WindowsFollowTheConnectionWhileTheyLive)
+{
+    qint32 vivante = 0, morte = 0;
+    QObject fenetre;
+    auto* fermee = new QObject;
+    session.SuitEtat(&fenetre, [&] { ++vivante; });
+    session.SuitEtat(fermee, [&] { ++morte; });
+    EXPECT_FALSE(session.EnLigne());
+
+    delete fermee;
+    port.refuse = true;
+    session.GotoLambda(600);
+    EXPECT_GE(vivante, 2) << "an exchange's start and end are told";
+    EXPECT_EQ(morte, 0) << "a window gone hears nothing";
+}
+
 } // namespace
