@@ -20,36 +20,16 @@
 #include <deque>
 #include <functional>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QSpinBox;
 class QStatusBar;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 class QTimer;
-class QToolButton;
 
 namespace kelvor {
 
-class TDestinations;
+class TBarreCinet;
 class TFormDDE;
-class TSpinEdit;
-
-// Up and down arrows side by side with nothing to show (the tool panels' spin button).
-class TSpinButton : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit TSpinButton(const QString& nom, QWidget* parent = nullptr);
-    QToolButton* Haut = nullptr;
-    QToolButton* Bas = nullptr;
-signals:
-    void UpClick();
-    void DownClick();
-};
+class TGrandsBoutons;
+class TPanneauAnalyseCinet;
+class TReglagesCinet;
 
 // The paint box: shows the graph's picture, kept in an image so that single points and
 // markers can be added to it without repainting everything.
@@ -67,57 +47,17 @@ public:
     // Once FormDDE is set: "Sauver" starts on "vers fichier" where there is no companion.
     void DestinationSansKurvalis();
 
-    // Run and saving state.
+    // The run: its settings, state and graph.
     TCinetique Cinetique;
-    Tgraphe& Graphe = Cinetique.Graphe;     // the run's graph, drawn here
-    double absC = 0;
-    bool DejaSauve = false;
-    QString NomFichierData;
-    bool FormatKV3 = false;
 
-    // Controls.
-    TSpinEdit* LambdaSE = nullptr;
-    TLecture* LabelDeltat = nullptr;
-    TSpinButton* DeltatSB = nullptr;
-    QLineEdit* DureeEdit = nullptr;
-    TSpinButton* DureeSpin = nullptr;
-    TLecture* PanelDuree = nullptr;
-    TLecture* PanelAbs = nullptr;
-    QWidget* LectureS = nullptr;
-    QLineEdit* EditBidon = nullptr;
-    QPushButton* LambdaBtn = nullptr;
-    QPushButton* ZeroBtn = nullptr;
-    QPushButton* StartBtn = nullptr;
-    QToolButton* SaveBtn = nullptr;
-    QToolButton* RepereBtn = nullptr;
-    QToolButton* ResetBtn = nullptr;
-    QToolButton* StopBtn = nullptr;
-    QToolButton* ZeroBtnBis = nullptr;
-    QToolButton* PrintBtn = nullptr;
-    QToolButton* ExitBtn = nullptr;
-    QMenu* SaveMenu = nullptr;
-    QAction* KurvalisM = nullptr;
-    QAction* ClipM = nullptr;
-    QAction* FileM = nullptr;
-    TZoneImage* Oscillo = nullptr;
-    QStatusBar* BarreEtat = nullptr;
-    QTimer* Timer = nullptr;
-
-    // Every reading of a running run is written here at once; the file goes when the run
-    // is saved, sent or discarded, and one left by a crash is offered back.
-    TJournalCinet Journal;
-
-    // Rate-law analysis of a finished run, in the panel beside the graph.
-    TAnalyseCinet Analyse;
-    Tgraphe GrapheLineaire;                 // the linearised view of the analysed span
-    QWidget* PanneauAnalyse = nullptr;
-    QComboBox* PlageCB = nullptr;           // span analysed; the last item may be a drag on the graph
-    QCheckBox* AInfZeroCB = nullptr;        // "A∞ fixé à 0"
-    QSpinBox* VitesseSE = nullptr;          // points of the initial rate
-    QComboBox* TraceCB = nullptr;           // the points with the best fit, or a linearised series
-    QLabel* AnalyseLabel = nullptr;         // accessible name "Analyse cinétique"
-    QPushButton* ExporteBtn = nullptr;      // "Exporter CSV…"
-    QPushButton* CopieAnalyseBtn = nullptr; // "Copier l'analyse"
+    // A run measured since the last save or send was saved or sent.
+    bool DejaSauve() const { return dejaSauve_; }
+    // The last data file written, and whether it was in the companion's format.
+    const QString& NomFichierData() const { return nomFichierData_; }
+    bool FormatKV3() const { return formatKV3_; }
+    // Rate-law analysis of a finished run, and its linearised view of the span analysed.
+    const TAnalyseCinet& Analyse() const { return analyse_; }
+    const Tgraphe& GrapheLineaire() const { return grapheLineaire_; }
 
     TEtatAcquisition EtatAcq() const { return Cinetique.EtatAcq; }
 
@@ -189,6 +129,7 @@ protected:
 
 private:
     void Construit();
+    void Relie();
     void VideTextes();
     void AfficheDuree();
     ListeReperes Reperes() const;
@@ -196,7 +137,6 @@ private:
     // Marker boxes asked for during an exchange open once it is over.
     void ApresEchange();
     void OuvreReperes();
-    void ConstruitAnalyse(QWidget* parent);
     // Refills the span list for a newly finished run and analyses it.
     void MajPanneauAnalyse();
     void PrepareLineaire();
@@ -211,8 +151,23 @@ private:
 
     TAppareil& Appareil;
     TCanevasQt canevas_;
-    TDestinations* destinations_ = nullptr;
-    QWidget* grands_ = nullptr;     // holds the three large buttons
+    TBarreCinet* barre_ = nullptr;
+    TReglagesCinet* reglages_ = nullptr;
+    TGrandsBoutons* grands_ = nullptr;
+    TZoneImage* oscillo_ = nullptr;
+    TPanneauAnalyseCinet* panneauAnalyse_ = nullptr;
+    QStatusBar* barreEtat_ = nullptr;
+    QTimer* timer_ = nullptr;
+
+    double absC_ = 0;               // the last reading
+    bool dejaSauve_ = false;
+    QString nomFichierData_;
+    bool formatKV3_ = false;
+    // Every reading of a running run is written here at once; the file goes when the run
+    // is saved, sent or discarded, and one left by a crash is offered back.
+    TJournalCinet journal_;
+    TAnalyseCinet analyse_;
+    Tgraphe grapheLineaire_;
     bool lectureEnCours_ = false;
     quint64 numeroRun_ = 0;
     bool erreurSignalee_ = false;
@@ -230,7 +185,7 @@ private:
     QList<TPlageProposee> plages_;
     TPlage plage_;                  // points of the span analysed
     TSerieLineaire serie_;
-    double selT1_ = 0, selT2_ = 0;  // span dragged on the graph (last item of PlageCB)
+    double selT1_ = 0, selT2_ = 0;  // span dragged on the graph (last item of the span list)
     bool selection_ = false;
     qint32 glisseDebut_ = -1;       // pixel where a drag began, -1 when none
     qint32 glisseFin_ = -1;
