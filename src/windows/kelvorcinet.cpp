@@ -44,7 +44,7 @@ const QString TCinetiqueForm::MessageTablePleine =
     QStringLiteral("Le tableau des mesures est plein : l'acquisition est terminée.");
 
 TCinetiqueForm::TCinetiqueForm(TAppareil& appareil, QWidget* parent)
-    : QWidget(parent, Qt::Window), Appareil(appareil)
+    : QWidget(parent, Qt::Window), appareil_(appareil)
 {
     SetRoleAccessible(this, QAccessible::Window);
     Construit();
@@ -197,11 +197,6 @@ void TCinetiqueForm::SetEtatAcq(TEtatAcquisition etat)
     }
 }
 
-void TCinetiqueForm::VideTextes()
-{
-    reglages_->VideLectures();
-}
-
 void TCinetiqueForm::InitAttente()
 {
     timer_->stop();
@@ -211,21 +206,21 @@ void TCinetiqueForm::InitAttente()
     Cinetique.Graphe.mondeX.maxi = Cinetique.DureeMesure;
     Cinetique.Graphe.mondeY.maxi = Spectro().MaxiAbs;
     Cinetique.PrepareAbscisses();
-    VideTextes();
+    reglages_->VideLectures();
     OscilloPaint();
     SetEtatAcq(eaAttente);
 }
 
 void TCinetiqueForm::LambdaBtnClick()
 {
-    if (EtatAcq() != eaReglageLambda || Appareil.EchangeEnCours())
+    if (EtatAcq() != eaReglageLambda || appareil_.EchangeEnCours())
         return;
     grands_->LambdaBtn->hide();
     grands_->ZeroBtn->hide();
     grands_->StartBtn->hide();
     try {
         TSablier s;
-        Appareil.GotoLambda(reglages_->LambdaSE->Value());
+        appareil_.GotoLambda(reglages_->LambdaSE->Value());
     } catch (...) {
         SetEtatAcq(EtatAcq());      // the button comes back for another try
         throw;
@@ -236,20 +231,20 @@ void TCinetiqueForm::LambdaBtnClick()
 void TCinetiqueForm::ZeroBtnClick()
 {
     // A second click during the exchange must not start a blank inside the blank.
-    if (EtatAcq() != eaReglageZero || Appareil.EchangeEnCours())
+    if (EtatAcq() != eaReglageZero || appareil_.EchangeEnCours())
         return;
-    Appareil.SetBlancProc();
+    appareil_.SetBlancProc();
     InitAttente();
 }
 
 void TCinetiqueForm::ZeroBtnBisClick()
 {
     // A blank nested inside a reading would hand that reading a stale absorbance.
-    if (Appareil.EchangeEnCours()) {
+    if (appareil_.EchangeEnCours()) {
         Dialogues().Bip();
         return;
     }
-    Appareil.SetBlancProc();
+    appareil_.SetBlancProc();
     ApresEchange();
 }
 
@@ -310,7 +305,7 @@ void TCinetiqueForm::TimerTimer()
     }
     const qint32 instant = Cinetique.LectureDemandee();
     // A due time that finds another exchange under way is skipped, never nested.
-    if (Appareil.EchangeEnCours()) {
+    if (appareil_.EchangeEnCours()) {
         ArmeTimer();
         return;
     }
@@ -321,7 +316,7 @@ void TCinetiqueForm::TimerTimer()
     double a = PasDeValeur();
     QString erreur;
     try {
-        a = Appareil.getAbsorbance();
+        a = appareil_.getAbsorbance();
     } catch (const std::exception& e) {
         // Reported once per run: the next readings would otherwise pile up boxes.
         if (!erreurSignalee_) {
@@ -394,7 +389,7 @@ void TCinetiqueForm::ResetBtnClick()
     } else {
         SetEtatAcq(eaAttente);
     }
-    VideTextes();
+    reglages_->VideLectures();
 }
 
 void TCinetiqueForm::RepereBtnClick()
@@ -416,7 +411,7 @@ void TCinetiqueForm::OuvreReperes()
     // Opened inside an exchange's wait, the box's own loop would hold that wait, and
     // every reading after it, until it closes: it waits for the exchange to end instead.
     // Readings go on inside the box's loop, each at its due time.
-    while (!Appareil.EchangeEnCours() && !saisieOuverte_ && !reperesEnAttente_.empty()) {
+    while (!appareil_.EchangeEnCours() && !saisieOuverte_ && !reperesEnAttente_.empty()) {
         const TRepereDemande d = reperesEnAttente_.front();
         reperesEnAttente_.pop_front();
         QString texte;
@@ -446,7 +441,7 @@ void TCinetiqueForm::PrintBtnClick()
 
 void TCinetiqueForm::ExitItemClick()
 {
-    Appareil.SetMode(mSpectre);
+    appareil_.SetMode(mSpectre);
     close();
 }
 
@@ -797,7 +792,7 @@ void TCinetiqueForm::Restaure(const TRunCinetique& run)
     selection_ = false;
     AfficheDuree();
     reglages_->AfficheDeltat(Cinetique.DeltatMesure);
-    VideTextes();
+    reglages_->VideLectures();
     SetEtatAcq(eaTerminee);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The kinetics window: absorbance at one wavelength read every Δt seconds and drawn
 // against time, with labelled time markers, then saved, copied or sent. The run's
-// decisions live in mesure/cinetique; this class holds the controls and the timer.
+// decisions live in mesure/cinetique and the controls in the panels of
+// windows/panneaucinet; this class connects them, drives the timer and draws the graph.
 
 #include "exchange/textes.h"
 #include "graph/canevas.h"
@@ -31,8 +32,6 @@ class TGrandsBoutons;
 class TPanneauAnalyseCinet;
 class TReglagesCinet;
 
-// The paint box: shows the graph's picture, kept in an image so that single points and
-// markers can be added to it without repainting everything.
 class TCinetiqueForm : public QWidget
 {
     Q_OBJECT
@@ -130,7 +129,6 @@ protected:
 private:
     void Construit();
     void Relie();
-    void VideTextes();
     void AfficheDuree();
     ListeReperes Reperes() const;
     void ArmeTimer();
@@ -141,7 +139,6 @@ private:
     void MajPanneauAnalyse();
     void PrepareLineaire();
     bool VueLineaire() const;
-    // Fitted curve, or straight line, and the span, over the picture just drawn.
     // The fitted curve of a finished run, on g (the graph shown, or a copy of it).
     void TraceAnalyse(TCanevas& canevas, Tgraphe& g);
     bool GlisseSouris(QEvent* event);
@@ -149,7 +146,7 @@ private:
     void JournalEcrit(bool ok);
     void SupprimeJournal();
 
-    TAppareil& Appareil;
+    TAppareil& appareil_;
     TCanevasQt canevas_;
     TBarreCinet* barre_ = nullptr;
     TReglagesCinet* reglages_ = nullptr;

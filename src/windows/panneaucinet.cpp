@@ -178,6 +178,7 @@ TReglagesCinet::TReglagesCinet(QWidget* parent) : QWidget(parent)
     EditBidon->setFrame(false);
     EditBidon->setFocusPolicy(Qt::ClickFocus);
     MasqueAccessibilite(EditBidon);
+    // Three groups (wavelength, Δt, duration) then the readouts, 10 pixels apart.
     for (QWidget* w : std::initializer_list<QWidget*>{
              labelLambda, LambdaSE, nullptr, LabelDeltat, DeltatSB, nullptr, labelDuree, DureeEdit,
              DureeSpin, nullptr, PanelDuree, PanelAbs, LectureS, EditBidon}) {
