@@ -214,13 +214,13 @@ QString TexteOffreRecuperation(const TRunCinetique& run)
              points);
 }
 
-TJournalCinet::TJournalCinet(const QString& chemin) : m_chemin(chemin), m_fichier(chemin) {}
+TJournalCinet::TJournalCinet(const QString& chemin) : chemin_(chemin), fichier_(chemin) {}
 
 TJournalCinet::~TJournalCinet() = default;
 
 std::optional<TRunCinetique> TJournalCinet::Recuperable() const
 {
-    QFile f(m_chemin);
+    QFile f(chemin_);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
     std::optional<TRunCinetique> run = LitJournalCinet(f.readAll());
@@ -231,14 +231,14 @@ std::optional<TRunCinetique> TJournalCinet::Recuperable() const
 
 bool TJournalCinet::Commence(const QDateTime& debut, qint32 lambda, quint16 deltat, quint16 duree)
 {
-    m_fichier.close();
-    m_taille = 0;
+    fichier_.close();
+    taille_ = 0;
     // Unbuffered: every line goes to the system at once, then to the disk.
-    if (!m_fichier.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        m_erreur = m_fichier.errorString();
+    if (!fichier_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        erreur_ = fichier_.errorString();
         return false;
     }
-    ForceDossier(m_chemin);
+    ForceDossier(chemin_);
     const QByteArray entete = Signature + ';' + debut.toString(Qt::ISODate).toLatin1() + ';'
                               + QByteArray::number(lambda) + ';' + QByteArray::number(deltat)
                               + ';' + QByteArray::number(duree);
@@ -267,29 +267,29 @@ bool TJournalCinet::AjouteDivision()
 
 bool TJournalCinet::Supprime()
 {
-    m_fichier.close();
-    m_taille = 0;
-    QFile fichier(m_chemin);
+    fichier_.close();
+    taille_ = 0;
+    QFile fichier(chemin_);
     if (!fichier.exists() || fichier.remove())
         return true;
-    m_erreur = fichier.errorString();
+    erreur_ = fichier.errorString();
     return false;
 }
 
 bool TJournalCinet::Ecrit(const QByteArray& corps)
 {
-    if (!m_fichier.isOpen()) {
-        m_erreur = QStringLiteral("Le journal de récupération n'est pas ouvert.");
+    if (!fichier_.isOpen()) {
+        erreur_ = QStringLiteral("Le journal de récupération n'est pas ouvert.");
         return false;
     }
     const QByteArray ligne = Ligne(corps);
-    if (m_fichier.write(ligne) == ligne.size() && ForceSurDisque(m_fichier)) {
-        m_taille += ligne.size();
+    if (fichier_.write(ligne) == ligne.size() && ForceSurDisque(fichier_)) {
+        taille_ += ligne.size();
         return true;
     }
-    m_erreur = m_fichier.errorString();
+    erreur_ = fichier_.errorString();
     // A torn line would hide every later one: cut it off so the next write follows on.
-    m_fichier.resize(m_taille);
+    fichier_.resize(taille_);
     return false;
 }
 

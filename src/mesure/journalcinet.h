@@ -42,7 +42,7 @@ public:
     TJournalCinet(const TJournalCinet&) = delete;
     TJournalCinet& operator=(const TJournalCinet&) = delete;
 
-    const QString& Chemin() const { return m_chemin; }
+    const QString& Chemin() const { return chemin_; }
 
     // The run a previous session left behind, when it holds at least one point.
     std::optional<TRunCinetique> Recuperable() const;
@@ -57,17 +57,17 @@ public:
     // file remains.
     bool Supprime();
 
-    bool EstOuvert() const { return m_fichier.isOpen(); }
+    bool EstOuvert() const { return fichier_.isOpen(); }
     // The system's message for the last failure.
-    const QString& Erreur() const { return m_erreur; }
+    const QString& Erreur() const { return erreur_; }
 
 private:
     bool Ecrit(const QByteArray& corps);
 
-    QString m_chemin;
-    QFile m_fichier;
-    qint64 m_taille = 0;    // bytes known to be whole lines
-    QString m_erreur;
+    QString chemin_;
+    QFile fichier_;
+    qint64 taille_ = 0;     // bytes known to be whole lines
+    QString erreur_;
 };
 
 } // namespace kelvor

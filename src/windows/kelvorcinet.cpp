@@ -1,42 +1,37 @@
 #include "windows/kelvorcinet.h"
 
 #include "exchange/csv.h"
-#include "mesure/csvcinet.h"
-#include "mesure/titres.h"
 #include "exchange/fichierkv3.h"
 #include "exchange/textes.h"
 #include "instrument/cfgspect.h"
 #include "instrument/inifile.h"
+#include "mesure/csvcinet.h"
+#include "mesure/titres.h"
 #include "platform/pressepapier.h"
 #include "util/dialogues.h"
-#include "util/nomfichier.h"
 #include "util/horloge.h"
+#include "util/nomfichier.h"
 #include "windows/aide.h"
 #include "windows/boiteaoutils.h"
 #include "windows/exportgraphe.h"
+#include "windows/panneaucinet.h"
 #include "windows/spinedit.h"
 
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,65 +43,8 @@ namespace kelvor {
 const QString TCinetiqueForm::MessageTablePleine =
     QStringLiteral("Le tableau des mesures est plein : l'acquisition est terminée.");
 
-namespace {
-
-// A widget that assistive technologies are told not to show.
-class TAccessibleMasque : public QAccessibleWidget
-{
-public:
-    using QAccessibleWidget::QAccessibleWidget;
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.invisible = true;
-        return s;
-    }
-};
-
-const char* const ProprieteMasque = "kelvorMasqueAccessible";
-
-QAccessibleInterface* FabriqueMasque(const QString&, QObject* objet)
-{
-    if (!objet || !objet->isWidgetType() || !objet->property(ProprieteMasque).toBool())
-        return nullptr;
-    return new TAccessibleMasque(static_cast<QWidget*>(objet), QAccessible::NoRole);
-}
-
-void MasqueAccessibilite(QWidget* w)
-{
-    static const bool installee = [] {
-        QAccessible::installFactory(FabriqueMasque);
-        return true;
-    }();
-    Q_UNUSED(installee);
-    w->setProperty(ProprieteMasque, true);
-}
-
-} // namespace
-
-TSpinButton::TSpinButton(const QString& nom, QWidget* parent) : QWidget(parent)
-{
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    Haut = new QToolButton(this);
-    Bas = new QToolButton(this);
-    Haut->setArrowType(Qt::UpArrow);
-    Bas->setArrowType(Qt::DownArrow);
-    for (QToolButton* b : {Haut, Bas}) {
-        b->setFixedSize(18, 11);
-        b->setFocusPolicy(Qt::StrongFocus);
-        b->setAutoRepeat(true);
-        l->addWidget(b);
-    }
-    Haut->setAccessibleName(nom + QStringLiteral(" +"));
-    Bas->setAccessibleName(nom + QStringLiteral(" -"));
-    connect(Haut, &QToolButton::clicked, this, &TSpinButton::UpClick);
-    connect(Bas, &QToolButton::clicked, this, &TSpinButton::DownClick);
-}
-
 TCinetiqueForm::TCinetiqueForm(TAppareil& appareil, QWidget* parent)
-    : QWidget(parent, Qt::Window), Appareil(appareil)
+    : QWidget(parent, Qt::Window), appareil_(appareil)
 {
     SetRoleAccessible(this, QAccessible::Window);
     Construit();
@@ -117,11 +55,11 @@ TCinetiqueForm::TCinetiqueForm(TAppareil& appareil, QWidget* parent)
 TCinetiqueForm::~TCinetiqueForm()
 {
     DetacheEnfants(this);
-    Timer->stop();
+    timer_->stop();
     // The program ends (after the question about unsaved work): the run is given up.
     // A journal this window never opened nor took back stays for the next session.
-    if (Journal.EstOuvert() || restaure_)
-        Journal.Supprime();
+    if (journal_.EstOuvert() || restaure_)
+        journal_.Supprime();
 }
 
 void TCinetiqueForm::Construit()
@@ -137,162 +75,63 @@ void TCinetiqueForm::Construit()
     auto* fond = new QVBoxLayout(this);
     fond->setContentsMargins(0, 0, 0, 0);
     fond->setSpacing(0);
+    barre_ = new TBarreCinet(this);
+    AjouteMenuImage(*barre_->PrintBtn, Dessin());
+    fond->addWidget(barre_);
+    reglages_ = new TReglagesCinet(this);
+    fond->addWidget(reglages_);
+    grands_ = new TGrandsBoutons(this);
+    fond->addWidget(grands_);
 
-    // Tool bar.
-    auto* barre = new QWidget(this);
-    barre->setAccessibleName(QStringLiteral("Barre d'outils"));
-    auto* lb = new QHBoxLayout(barre);
-    lb->setContentsMargins(4, 2, 4, 2);
-    lb->setSpacing(2);
-    const auto outil = [&](const QString& texte, const QString& conseil) {
-        auto* b = new QToolButton(barre);
-        b->setText(texte);
-        b->setAccessibleName(QString(texte).remove('&'));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::StrongFocus);
-        if (!conseil.isEmpty())
-            Indication(b, conseil);
-        lb->addWidget(b);
-        return b;
-    };
-    SaveBtn = outil(QStringLiteral("&Sauver"), {});
-    destinations_ = new TDestinations(SaveBtn);
-    SaveMenu = destinations_->Menu;
-    KurvalisM = destinations_->KurvalisM;
-    ClipM = destinations_->ClipM;
-    FileM = destinations_->FileM;
-    RepereBtn = outil(QStringLiteral("&Repère"), QStringLiteral("|Placer un repère temporel"));
-    ResetBtn = outil(QStringLiteral("Rà&Z"), QStringLiteral("|Remise à zéro de l'acquisition"));
-    StopBtn = outil(QStringLiteral("St&op"), QStringLiteral("|Arrêt de l'acquisition"));
-    ZeroBtnBis = outil(QStringLiteral("Zéro/&Blanc"),
-                       QStringLiteral("|Mettre la cuve avec le solvant puis cliquer ici"));
-    PrintBtn = outil(QStringLiteral("&Imprimer"), QStringLiteral("|Impression du graphe"));
-    AjouteMenuImage(*PrintBtn, Dessin());
-    ExitBtn = outil(QStringLiteral("&Quitter"), {});
-    lb->addStretch(1);
-    fond->addWidget(barre);
-
-    // Top panel.
-    auto* haut = new QWidget(this);
-    auto* lh = new QHBoxLayout(haut);
-    lh->setContentsMargins(6, 4, 6, 4);
-    auto* labelLambda = new QLabel(QStringLiteral("&Lambda (nm)"), haut);
-    LambdaSE = new TSpinEdit(haut);
-    LambdaSE->setAccessibleName(QStringLiteral("Lambda (nm)"));
-    labelLambda->setBuddy(LambdaSE);
-    LabelDeltat = new TLecture(QStringLiteral("Intervalle Dt"), QString(), haut);
-    LabelDeltat->setMinimumWidth(60);
-    DeltatSB = new TSpinButton(QStringLiteral("Intervalle Dt"), haut);
-    auto* labelDuree = new QLabel(QStringLiteral("&Durée"), haut);
-    DureeEdit = new QLineEdit(haut);
-    DureeEdit->setAccessibleName(QStringLiteral("Durée"));
-    DureeEdit->setMaximumWidth(90);
-    DureeEdit->setValidator(new TValidateurDuree(DureeEdit));
-    DureeEdit->setToolTip(IndicationDuree);
-    labelDuree->setBuddy(DureeEdit);
-    DureeSpin = new TSpinButton(QStringLiteral("Durée"), haut);
-    const auto panneau = [&](const QString& nom) {
-        auto* p = new TLecture(nom, QStringLiteral("00:00:00"), haut);
-        p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        p->setAlignment(Qt::AlignCenter);
-        p->setMinimumWidth(80);
-        return p;
-    };
-    PanelDuree = panneau(QStringLiteral("Temps écoulé"));
-    PanelAbs = panneau(QStringLiteral("Dernière absorbance"));
-    LectureS = new QWidget(haut);
-    LectureS->setObjectName(QStringLiteral("LectureS"));
-    SetRoleAccessible(LectureS, QAccessible::Indicator);
-    LectureS->setAccessibleName(QStringLiteral("Lecture en cours"));
-    LectureS->setFixedSize(40, 6);
-    LectureS->setAttribute(Qt::WA_StyledBackground);
-    LectureS->setStyleSheet(QStringLiteral("background-color: red; border-radius: 3px;"));
-    LectureS->hide();
-    // Only catches the space bar: out of the Tab order and unseen by screen readers,
-    // which reach the large buttons themselves.
-    EditBidon = new QLineEdit(haut);
-    EditBidon->setFixedWidth(0);
-    EditBidon->setFrame(false);
-    EditBidon->setFocusPolicy(Qt::ClickFocus);
-    MasqueAccessibilite(EditBidon);
-    lh->addWidget(labelLambda);
-    lh->addWidget(LambdaSE);
-    lh->addSpacing(10);
-    lh->addWidget(LabelDeltat);
-    lh->addWidget(DeltatSB);
-    lh->addSpacing(10);
-    lh->addWidget(labelDuree);
-    lh->addWidget(DureeEdit);
-    lh->addWidget(DureeSpin);
-    lh->addSpacing(10);
-    lh->addWidget(PanelDuree);
-    lh->addWidget(PanelAbs);
-    lh->addWidget(LectureS);
-    lh->addWidget(EditBidon);
-    lh->addStretch(1);
-    fond->addWidget(haut);
-
-    // The three large buttons share one place; at most one shows.
-    auto* grands = new QWidget(this);
-    grands_ = grands;
-    auto* lg = new QHBoxLayout(grands);
-    lg->setContentsMargins(6, 2, 6, 2);
-    const auto grand = [&](const QString& texte, const QString& conseil) {
-        auto* b = new QPushButton(texte, grands);
-        b->setAccessibleName(texte);
-        b->setMinimumHeight(40);
-        QFont f = b->font();
-        f.setPointSizeF(f.pointSizeF() * 1.3);
-        f.setBold(true);
-        b->setFont(f);
-        if (!conseil.isEmpty())
-            Indication(b, conseil);
-        lg->addWidget(b);
-        return b;
-    };
-    LambdaBtn = grand(QStringLiteral("Choisir la longueur d'onde puis cliquer ici"),
-                      QStringLiteral("|Validation de la longueur d'onde"));
-    ZeroBtn = grand(QStringLiteral("Mettre la cuve avec le solvant puis cliquer ici"), {});
-    StartBtn = grand(QStringLiteral("Mettre la cuve avec la solution puis cliquer ici"),
-                     QStringLiteral("Démarrer|Lance l'acquisition"));
-    fond->addWidget(grands);
-
-    Oscillo = new TZoneImage(QStringLiteral("Graphe de l'absorbance en fonction du temps"), this);
-    Oscillo->setMinimumHeight(20);
-    Oscillo->Redessine = [this] { OscilloPaint(); };
-    Oscillo->installEventFilter(this);
+    oscillo_ = new TZoneImage(QStringLiteral("Graphe de l'absorbance en fonction du temps"), this);
+    oscillo_->setObjectName(QStringLiteral("Oscillo"));
+    oscillo_->setMinimumHeight(20);
+    oscillo_->Redessine = [this] { OscilloPaint(); };
+    oscillo_->installEventFilter(this);
     auto* centre = new QHBoxLayout;
     centre->setSpacing(0);
-    centre->addWidget(Oscillo, 1);
-    ConstruitAnalyse(this);
-    centre->addWidget(PanneauAnalyse);
+    centre->addWidget(oscillo_, 1);
+    panneauAnalyse_ = new TPanneauAnalyseCinet(this);
+    centre->addWidget(panneauAnalyse_);
     fond->addLayout(centre, 1);
-    BarreEtat = BarreIndications(fond);
+    barreEtat_ = BarreIndications(fond);
+    barreEtat_->setObjectName(QStringLiteral("BarreEtat"));
 
     // One shot re-armed to each due time: a coarse periodic timer may fire early.
-    Timer = new QTimer(this);
-    Timer->setSingleShot(true);
-    Timer->setTimerType(Qt::PreciseTimer);
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("Timer"));
+    timer_->setSingleShot(true);
+    timer_->setTimerType(Qt::PreciseTimer);
+    Relie();
+}
 
-    connect(SaveBtn, &QToolButton::clicked, this, &TCinetiqueForm::SaveBtnClick);
-    connect(destinations_, &TDestinations::Choix, this, &TCinetiqueForm::KurvalisMClick);
-    connect(RepereBtn, &QToolButton::clicked, this, &TCinetiqueForm::RepereBtnClick);
-    connect(ResetBtn, &QToolButton::clicked, this, &TCinetiqueForm::ResetBtnClick);
-    connect(StopBtn, &QToolButton::clicked, this, &TCinetiqueForm::StopBtnClick);
-    connect(ZeroBtnBis, &QToolButton::clicked, this, &TCinetiqueForm::ZeroBtnBisClick);
-    connect(PrintBtn, &QToolButton::clicked, this, &TCinetiqueForm::PrintBtnClick);
-    connect(ExitBtn, &QToolButton::clicked, this, &TCinetiqueForm::ExitItemClick);
-    connect(LambdaBtn, &QPushButton::clicked, this, &TCinetiqueForm::LambdaBtnClick);
-    connect(ZeroBtn, &QPushButton::clicked, this, &TCinetiqueForm::ZeroBtnClick);
-    connect(StartBtn, &QPushButton::clicked, this, &TCinetiqueForm::StartBtnClick);
-    connect(DeltatSB, &TSpinButton::UpClick, this, &TCinetiqueForm::DeltatSBUpClick);
-    connect(DeltatSB, &TSpinButton::DownClick, this, &TCinetiqueForm::DeltatSBDownClick);
-    connect(DureeSpin, &TSpinButton::UpClick, this, &TCinetiqueForm::DureeSpinUpClick);
-    connect(DureeSpin, &TSpinButton::DownClick, this, &TCinetiqueForm::DureeSpinDownClick);
-    connect(Timer, &QTimer::timeout, this, &TCinetiqueForm::TimerTimer);
-    DureeEdit->installEventFilter(this);
-    EditBidon->installEventFilter(this);
+void TCinetiqueForm::Relie()
+{
+    const TBarreCinet& b = *barre_;
+    connect(b.SaveBtn, &QToolButton::clicked, this, &TCinetiqueForm::SaveBtnClick);
+    connect(b.Destinations, &TDestinations::Choix, this, &TCinetiqueForm::KurvalisMClick);
+    connect(b.RepereBtn, &QToolButton::clicked, this, &TCinetiqueForm::RepereBtnClick);
+    connect(b.ResetBtn, &QToolButton::clicked, this, &TCinetiqueForm::ResetBtnClick);
+    connect(b.StopBtn, &QToolButton::clicked, this, &TCinetiqueForm::StopBtnClick);
+    connect(b.ZeroBtnBis, &QToolButton::clicked, this, &TCinetiqueForm::ZeroBtnBisClick);
+    connect(b.PrintBtn, &QToolButton::clicked, this, &TCinetiqueForm::PrintBtnClick);
+    connect(b.ExitBtn, &QToolButton::clicked, this, &TCinetiqueForm::ExitItemClick);
+    connect(grands_->LambdaBtn, &QPushButton::clicked, this, &TCinetiqueForm::LambdaBtnClick);
+    connect(grands_->ZeroBtn, &QPushButton::clicked, this, &TCinetiqueForm::ZeroBtnClick);
+    connect(grands_->StartBtn, &QPushButton::clicked, this, &TCinetiqueForm::StartBtnClick);
+    const TReglagesCinet& r = *reglages_;
+    connect(r.DeltatSB, &TSpinButton::UpClick, this, &TCinetiqueForm::DeltatSBUpClick);
+    connect(r.DeltatSB, &TSpinButton::DownClick, this, &TCinetiqueForm::DeltatSBDownClick);
+    connect(r.DureeSpin, &TSpinButton::UpClick, this, &TCinetiqueForm::DureeSpinUpClick);
+    connect(r.DureeSpin, &TSpinButton::DownClick, this, &TCinetiqueForm::DureeSpinDownClick);
+    connect(timer_, &QTimer::timeout, this, &TCinetiqueForm::TimerTimer);
+    r.DureeEdit->installEventFilter(this);
+    r.EditBidon->installEventFilter(this);
+    connect(panneauAnalyse_, &TPanneauAnalyseCinet::Change, this, &TCinetiqueForm::Analyser);
+    connect(panneauAnalyse_->ExporteBtn, &QPushButton::clicked, this,
+            &TCinetiqueForm::ExporteCsvClick);
+    connect(panneauAnalyse_->CopieAnalyseBtn, &QPushButton::clicked, this,
+            &TCinetiqueForm::CopieAnalyseClick);
 }
 
 void TCinetiqueForm::FormCreate()
@@ -300,17 +139,17 @@ void TCinetiqueForm::FormCreate()
     Tspectro& spectro = Spectro();
 
     Cinetique.DeltatMesure = 3;
-    DejaSauve = false;
+    dejaSauve_ = false;
     Cinetique.InstantDebut = Horloge().HeureDuJour();
     Cinetique.DureeMesure = 120;
     AfficheDuree();
-    LabelDeltat->setText(QStringLiteral("Dt=%1 s").arg(Cinetique.DeltatMesure));
+    reglages_->LabelDeltat->setText(QStringLiteral("Dt=%1 s").arg(Cinetique.DeltatMesure));
 
-    Graphe.SetMonde(0, 0, Cinetique.DureeMesure, spectro.MaxiAbs);
+    Cinetique.Graphe.SetMonde(0, 0, Cinetique.DureeMesure, spectro.MaxiAbs);
 
-    LambdaSE->SetMinValue(spectro.MiniLambda());
-    LambdaSE->SetMaxValue(spectro.MaxiLambda);
-    LambdaSE->SetValue(500);
+    reglages_->LambdaSE->SetMinValue(spectro.MiniLambda());
+    reglages_->LambdaSE->SetMaxValue(spectro.MaxiLambda);
+    reglages_->LambdaSE->SetValue(500);
 
     TReglagesCinetique r;
     try {
@@ -318,138 +157,70 @@ void TCinetiqueForm::FormCreate()
     } catch (...) {
         // An unreadable file keeps what was read so far.
     }
-    destinations_->Coche(r.Kurvalis, r.Clip, r.Fichier);
-    LambdaSE->SetValue(r.Lambda);
+    barre_->Destinations->Coche(r.Kurvalis, r.Clip, r.Fichier);
+    reglages_->LambdaSE->SetValue(r.Lambda);
     AfficheDuree();
-    LabelDeltat->setText(QStringLiteral("Dt=%1 s").arg(Cinetique.DeltatMesure));
+    reglages_->LabelDeltat->setText(QStringLiteral("Dt=%1 s").arg(Cinetique.DeltatMesure));
 
-    connect(LambdaSE, &TSpinEdit::Change, this, &TCinetiqueForm::LambdaSEChange);
+    connect(reglages_->LambdaSE, &TSpinEdit::Change, this, &TCinetiqueForm::LambdaSEChange);
     SetEtatAcq(eaReglageLambda);
-}
-
-void TCinetiqueForm::ConstruitAnalyse(QWidget* parent)
-{
-    PanneauAnalyse = new QWidget(parent);
-    PanneauAnalyse->setAccessibleName(QStringLiteral("Panneau d'analyse"));
-    PanneauAnalyse->setFixedWidth(340);
-    auto* l = new QVBoxLayout(PanneauAnalyse);
-    l->setContentsMargins(6, 4, 6, 4);
-    const auto etiquette = [&](const QString& texte, QWidget* pour) {
-        auto* e = new QLabel(texte, PanneauAnalyse);
-        e->setBuddy(pour);
-        pour->setAccessibleName(QString(texte).remove('&').remove(QLatin1String(" :")));
-        l->addWidget(e);
-        l->addWidget(pour);
-    };
-    PlageCB = new QComboBox(PanneauAnalyse);
-    etiquette(QStringLiteral("&Plage analysée :"), PlageCB);
-    PlageCB->setToolTip(QStringLiteral("Une plage se choisit aussi en glissant la souris sur le graphe"));
-    AInfZeroCB = new QCheckBox(QStringLiteral("A∞ &fixé à 0"), PanneauAnalyse);
-    AInfZeroCB->setAccessibleName(QStringLiteral("A∞ fixé à 0"));
-    l->addWidget(AInfZeroCB);
-    VitesseSE = new QSpinBox(PanneauAnalyse);
-    VitesseSE->setRange(3, 100);
-    VitesseSE->setValue(5);
-    etiquette(QStringLiteral("Points pour la &vitesse initiale :"), VitesseSE);
-    TraceCB = new QComboBox(PanneauAnalyse);
-    TraceCB->addItems({QStringLiteral("A et meilleur ajustement"), QStringLiteral("Ordre 0 : A"),
-                       QStringLiteral("Ordre 1 : ln(A − A∞)"), QStringLiteral("Ordre 2 : 1/(A − A∞)")});
-    etiquette(QStringLiteral("&Tracé :"), TraceCB);
-    AnalyseLabel = new QLabel(PanneauAnalyse);
-    AnalyseLabel->setAccessibleName(QStringLiteral("Analyse cinétique"));
-    AnalyseLabel->setWordWrap(true);
-    AnalyseLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    AnalyseLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    AnalyseLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    AnalyseLabel->setFocusPolicy(Qt::StrongFocus);
-    l->addWidget(AnalyseLabel, 1);
-    ExporteBtn = new QPushButton(QStringLiteral("&Exporter CSV…"), PanneauAnalyse);
-    ExporteBtn->setAccessibleName(QStringLiteral("Exporter CSV…"));
-    CopieAnalyseBtn = new QPushButton(QStringLiteral("&Copier l'analyse"), PanneauAnalyse);
-    CopieAnalyseBtn->setAccessibleName(QStringLiteral("Copier l'analyse"));
-    auto* boutons = new QHBoxLayout;
-    boutons->addWidget(ExporteBtn);
-    boutons->addWidget(CopieAnalyseBtn);
-    l->addLayout(boutons);
-    PanneauAnalyse->hide();
-
-    connect(PlageCB, &QComboBox::currentIndexChanged, this, &TCinetiqueForm::Analyser);
-    connect(AInfZeroCB, &QCheckBox::toggled, this, &TCinetiqueForm::Analyser);
-    connect(VitesseSE, &QSpinBox::valueChanged, this, &TCinetiqueForm::Analyser);
-    connect(TraceCB, &QComboBox::currentIndexChanged, this, &TCinetiqueForm::Analyser);
-    connect(ExporteBtn, &QPushButton::clicked, this, &TCinetiqueForm::ExporteCsvClick);
-    connect(CopieAnalyseBtn, &QPushButton::clicked, this, &TCinetiqueForm::CopieAnalyseClick);
 }
 
 void TCinetiqueForm::AfficheDuree()
 {
-    DureeEdit->setText(TexteDuree(Cinetique.DureeMesure));
+    reglages_->AfficheDuree(Cinetique.DureeMesure);
 }
 
 void TCinetiqueForm::SetEtatAcq(TEtatAcquisition etat)
 {
     Cinetique.EtatAcq = etat;
     const TControlesCinetique c = ControlesEtat(etat);
-    LambdaBtn->setVisible(c.LambdaBtn);
-    ZeroBtn->setVisible(c.ZeroBtn);
-    StartBtn->setVisible(c.StartBtn);
-    grands_->setVisible(c.LambdaBtn || c.ZeroBtn || c.StartBtn);
-    StopBtn->setVisible(c.StopBtn);
-    ResetBtn->setVisible(c.ResetBtn);
-    SaveBtn->setVisible(c.SaveBtn);
-    ExitBtn->setVisible(c.ExitBtn);
-    ZeroBtnBis->setVisible(c.ZeroBtnBis);
-    RepereBtn->setEnabled(c.RepereBtn);
-    LambdaSE->setEnabled(c.LambdaSE);
-    PanelDuree->setVisible(c.Panneaux);
-    PanelAbs->setVisible(c.Panneaux);
+    const bool grand = grands_->Montre(c);
+    barre_->Montre(c);
+    reglages_->Montre(c);
     // Entering eaEnCours, the first reading (StartBtnClick) arms the timer.
     if (!c.Timer)
-        Timer->stop();
+        timer_->stop();
     // The space bar drives the large button that shows, but a wavelength being typed
     // keeps its field (the change itself brings us back here).
-    if ((c.LambdaBtn || c.ZeroBtn || c.StartBtn) && isActiveWindow()
-        && !LambdaSE->isAncestorOf(QApplication::focusWidget()) && !LambdaSE->hasFocus())
-        EditBidon->setFocus();
+    if (grand && isActiveWindow() &&
+        !reglages_->LambdaSE->isAncestorOf(QApplication::focusWidget()) &&
+        !reglages_->LambdaSE->hasFocus())
+        reglages_->EditBidon->setFocus();
 
-    PanneauAnalyse->setVisible(etat == eaTerminee);
+    panneauAnalyse_->setVisible(etat == eaTerminee);
     if (etat == eaTerminee) {
-        const double m = MaxiOrdonneeFin(Graphe.valeurY, Graphe.NbrePoints, Spectro().MaxiAbs);
-        Graphe.SetMonde(0, 0, Cinetique.DureeMesure, m);
+        const double m = MaxiOrdonneeFin(Cinetique.Graphe.valeurY, Cinetique.Graphe.NbrePoints,
+                                         Spectro().MaxiAbs);
+        Cinetique.Graphe.SetMonde(0, 0, Cinetique.DureeMesure, m);
         MajPanneauAnalyse();
     }
 }
 
-void TCinetiqueForm::VideTextes()
-{
-    PanelDuree->clear();
-    PanelAbs->clear();
-}
-
 void TCinetiqueForm::InitAttente()
 {
-    Timer->stop();
+    timer_->stop();
     AfficheDuree();
-    LabelDeltat->setText(QStringLiteral("%1 s").arg(Cinetique.DeltatMesure));
-    Graphe.Reset();
-    Graphe.mondeX.maxi = Cinetique.DureeMesure;
-    Graphe.mondeY.maxi = Spectro().MaxiAbs;
+    reglages_->AfficheDeltat(Cinetique.DeltatMesure);
+    Cinetique.Graphe.Reset();
+    Cinetique.Graphe.mondeX.maxi = Cinetique.DureeMesure;
+    Cinetique.Graphe.mondeY.maxi = Spectro().MaxiAbs;
     Cinetique.PrepareAbscisses();
-    VideTextes();
+    reglages_->VideLectures();
     OscilloPaint();
     SetEtatAcq(eaAttente);
 }
 
 void TCinetiqueForm::LambdaBtnClick()
 {
-    if (EtatAcq() != eaReglageLambda || Appareil.EchangeEnCours())
+    if (EtatAcq() != eaReglageLambda || appareil_.EchangeEnCours())
         return;
-    LambdaBtn->hide();
-    ZeroBtn->hide();
-    StartBtn->hide();
+    grands_->LambdaBtn->hide();
+    grands_->ZeroBtn->hide();
+    grands_->StartBtn->hide();
     try {
         TSablier s;
-        Appareil.GotoLambda(LambdaSE->Value());
+        appareil_.GotoLambda(reglages_->LambdaSE->Value());
     } catch (...) {
         SetEtatAcq(EtatAcq());      // the button comes back for another try
         throw;
@@ -460,20 +231,20 @@ void TCinetiqueForm::LambdaBtnClick()
 void TCinetiqueForm::ZeroBtnClick()
 {
     // A second click during the exchange must not start a blank inside the blank.
-    if (EtatAcq() != eaReglageZero || Appareil.EchangeEnCours())
+    if (EtatAcq() != eaReglageZero || appareil_.EchangeEnCours())
         return;
-    Appareil.SetBlancProc();
+    appareil_.SetBlancProc();
     InitAttente();
 }
 
 void TCinetiqueForm::ZeroBtnBisClick()
 {
     // A blank nested inside a reading would hand that reading a stale absorbance.
-    if (Appareil.EchangeEnCours()) {
+    if (appareil_.EchangeEnCours()) {
         Dialogues().Bip();
         return;
     }
-    Appareil.SetBlancProc();
+    appareil_.SetBlancProc();
     ApresEchange();
 }
 
@@ -486,17 +257,14 @@ void TCinetiqueForm::StartBtnClick()
     journalSignale_ = false;
     restaure_ = false;
     selection_ = false;
-    {
-        const QSignalBlocker bloque(TraceCB);
-        TraceCB->setCurrentIndex(0);
-    }
+    panneauAnalyse_->TraceInitial();
     Cinetique.Demarre();
-    DejaSauve = false;
+    dejaSauve_ = false;
     debutRun_ = QDateTime::currentDateTime();
-    JournalEcrit(Journal.Commence(debutRun_, LambdaSE->Value(), Cinetique.DeltatMesure,
-                                  Cinetique.DureeMesure));
+    JournalEcrit(journal_.Commence(debutRun_, reglages_->LambdaSE->Value(), Cinetique.DeltatMesure,
+                                   Cinetique.DureeMesure));
     // The ordinate starts at the end-of-run floor and grows with the readings.
-    Graphe.SetMonde(0, 0, Cinetique.DureeMesure, 1);
+    Cinetique.Graphe.SetMonde(0, 0, Cinetique.DureeMesure, 1);
     OscilloPaint();
     SetEtatAcq(eaEnCours);
     TimerTimer();
@@ -509,20 +277,21 @@ void TCinetiqueForm::JournalEcrit(bool ok)
     journalSignale_ = true;
     Dialogues().Message(QStringLiteral("Le fichier de récupération ne peut être écrit (%1) : "
                                        "l'acquisition continue sans lui.")
-                            .arg(Journal.Erreur()));
+                            .arg(journal_.Erreur()));
 }
 
 void TCinetiqueForm::SupprimeJournal()
 {
-    if (!Journal.Supprime())
-        Dialogues().Message(QStringLiteral("Le fichier de récupération %1 ne peut être supprimé (%2).")
-                                .arg(Journal.Chemin(), Journal.Erreur()));
+    if (!journal_.Supprime())
+        Dialogues().Message(
+            QStringLiteral("Le fichier de récupération %1 ne peut être supprimé (%2).")
+                .arg(journal_.Chemin(), journal_.Erreur()));
 }
 
 void TCinetiqueForm::ArmeTimer()
 {
     if (EtatAcq() == eaEnCours)
-        Timer->start(int(std::min<qint64>(Cinetique.MsAvantLecture(), INT_MAX)));
+        timer_->start(int(std::min<qint64>(Cinetique.MsAvantLecture(), INT_MAX)));
 }
 
 void TCinetiqueForm::TimerTimer()
@@ -536,18 +305,18 @@ void TCinetiqueForm::TimerTimer()
     }
     const qint32 instant = Cinetique.LectureDemandee();
     // A due time that finds another exchange under way is skipped, never nested.
-    if (Appareil.EchangeEnCours()) {
+    if (appareil_.EchangeEnCours()) {
         ArmeTimer();
         return;
     }
     lectureEnCours_ = true;
     const quint64 run = numeroRun_;
-    LectureS->show();
-    LectureS->repaint();
+    reglages_->LectureS->show();
+    reglages_->LectureS->repaint();
     double a = PasDeValeur();
     QString erreur;
     try {
-        a = Appareil.getAbsorbance();
+        a = appareil_.getAbsorbance();
     } catch (const std::exception& e) {
         // Reported once per run: the next readings would otherwise pile up boxes.
         if (!erreurSignalee_) {
@@ -556,12 +325,12 @@ void TCinetiqueForm::TimerTimer()
         }
     }
     lectureEnCours_ = false;
-    LectureS->hide();
+    reglages_->LectureS->hide();
     // A run discarded (RàZ, a short Stop) or restarted while waiting does not get a
     // reading taken for the one before; a run stopped and kept does.
     if (run == numeroRun_) {
-        absC = a;
-        if (!std::isnan(absC))
+        absC_ = a;
+        if (!std::isnan(absC_))
             AjoutePoint(instant);
     }
     ArmeTimer();
@@ -572,19 +341,21 @@ void TCinetiqueForm::TimerTimer()
 
 void TCinetiqueForm::AjoutePoint(qint32 instant)
 {
-    const qint32 n = Graphe.NbrePoints;
-    const TCinetique::TAjout r = Cinetique.AjoutePoint(absC, instant);
+    const qint32 n = Cinetique.Graphe.NbrePoints;
+    const TCinetique::TAjout r = Cinetique.AjoutePoint(absC_, instant);
     if (r == TCinetique::ajIgnore)
         return;
-    PanelDuree->setText(TexteDuree(Cinetique.SecondesEcoulees()));
-    PanelAbs->setText(QLocale().toString(absC, 'f', 3));
+    reglages_->AfficheLecture(Cinetique.SecondesEcoulees(), absC_);
     DecritGraphe();
-    if (Journal.EstOuvert())
-        JournalEcrit(Journal.AjoutePoint(n, Graphe.valeurX[n], Graphe.valeurY[n]));
-    if (EtendOrdonnee(absC, Graphe.mondeY.mini, Graphe.mondeY.maxi))
+    if (journal_.EstOuvert())
+        JournalEcrit(
+            journal_.AjoutePoint(n, Cinetique.Graphe.valeurX[n], Cinetique.Graphe.valeurY[n]));
+    if (EtendOrdonnee(absC_, Cinetique.Graphe.mondeY.mini, Cinetique.Graphe.mondeY.maxi))
         OscilloPaint();
     else
-        Oscillo->DessineDans(canevas_, [&] { Graphe.TracePointCinet(canevas_, static_cast<IndiceVecteur>(n)); });
+        oscillo_->DessineDans(canevas_, [&] {
+            Cinetique.Graphe.TracePointCinet(canevas_, static_cast<IndiceVecteur>(n));
+        });
     if (r == TCinetique::ajTermine) {
         SetEtatAcq(eaTerminee);
     } else if (r == TCinetique::ajPlein) {
@@ -597,7 +368,7 @@ void TCinetiqueForm::StopBtnClick()
 {
     if (EtatAcq() != eaEnCours)
         return;
-    if (RunAbandonne(Graphe.NbrePoints, Cinetique.NbreMax))
+    if (RunAbandonne(Cinetique.Graphe.NbrePoints, Cinetique.NbreMax))
         ResetBtnClick();
     else
         SetEtatAcq(eaTerminee);
@@ -607,8 +378,8 @@ void TCinetiqueForm::ResetBtnClick()
 {
     ++numeroRun_;
     SupprimeJournal();
-    Graphe.NbrePoints = 0;
-    Graphe.ListeRepere.clear();
+    Cinetique.Graphe.NbrePoints = 0;
+    Cinetique.Graphe.ListeRepere.clear();
     OscilloPaint();
     // A run taken back from a journal was measured in another session: wavelength and
     // blank are to be set again before a new one.
@@ -618,7 +389,7 @@ void TCinetiqueForm::ResetBtnClick()
     } else {
         SetEtatAcq(eaAttente);
     }
-    VideTextes();
+    reglages_->VideLectures();
 }
 
 void TCinetiqueForm::RepereBtnClick()
@@ -640,7 +411,7 @@ void TCinetiqueForm::OuvreReperes()
     // Opened inside an exchange's wait, the box's own loop would hold that wait, and
     // every reading after it, until it closes: it waits for the exchange to end instead.
     // Readings go on inside the box's loop, each at its due time.
-    while (!Appareil.EchangeEnCours() && !saisieOuverte_ && !reperesEnAttente_.empty()) {
+    while (!appareil_.EchangeEnCours() && !saisieOuverte_ && !reperesEnAttente_.empty()) {
         const TRepereDemande d = reperesEnAttente_.front();
         reperesEnAttente_.pop_front();
         QString texte;
@@ -651,10 +422,12 @@ void TCinetiqueForm::OuvreReperes()
             texte.clear();
         saisieOuverte_ = false;
         if (d.run == numeroRun_) {
-            Graphe.AjouteRepere(d.instant, texte);
-            Oscillo->DessineDans(canevas_, [&] { Graphe.TraceRepere(canevas_, Graphe.ListeRepere.back()); });
-            if (Journal.EstOuvert())
-                JournalEcrit(Journal.AjouteRepere(d.instant, texte));
+            Cinetique.Graphe.AjouteRepere(d.instant, texte);
+            oscillo_->DessineDans(canevas_, [&] {
+                Cinetique.Graphe.TraceRepere(canevas_, Cinetique.Graphe.ListeRepere.back());
+            });
+            if (journal_.EstOuvert())
+                JournalEcrit(journal_.AjouteRepere(d.instant, texte));
             if (EtatAcq() == eaTerminee)
                 MajPanneauAnalyse();    // a new span to offer
         }
@@ -668,7 +441,7 @@ void TCinetiqueForm::PrintBtnClick()
 
 void TCinetiqueForm::ExitItemClick()
 {
-    Appareil.SetMode(mSpectre);
+    appareil_.SetMode(mSpectre);
     close();
 }
 
@@ -683,12 +456,12 @@ void TCinetiqueForm::MajNbreMax()
 {
     Cinetique.MajNbreMax();
     AfficheDuree();
-    LabelDeltat->setText(QStringLiteral("%1 s").arg(Cinetique.DeltatMesure));
-    Graphe.mondeX.maxi = Cinetique.DureeMesure;
+    reglages_->AfficheDeltat(Cinetique.DeltatMesure);
+    Cinetique.Graphe.mondeX.maxi = Cinetique.DureeMesure;
     if (!lectureEnCours_)
         ArmeTimer();    // a running grid goes on at the new pace
-    if (EtatAcq() == eaEnCours && Journal.EstOuvert())
-        JournalEcrit(Journal.AjouteReglages(Cinetique.DeltatMesure, Cinetique.DureeMesure));
+    if (EtatAcq() == eaEnCours && journal_.EstOuvert())
+        JournalEcrit(journal_.AjouteReglages(Cinetique.DeltatMesure, Cinetique.DureeMesure));
     OscilloPaint();
 }
 
@@ -706,10 +479,10 @@ void TCinetiqueForm::DeltatSBDownClick()
 
 void TCinetiqueForm::DureeSpinUpClick()
 {
-    const qint32 avant = Graphe.NbrePoints;
+    const qint32 avant = Cinetique.Graphe.NbrePoints;
     Cinetique.DureePlus();
-    if (Graphe.NbrePoints != avant && Journal.EstOuvert())
-        JournalEcrit(Journal.AjouteDivision());
+    if (Cinetique.Graphe.NbrePoints != avant && journal_.EstOuvert())
+        JournalEcrit(journal_.AjouteDivision());
     MajNbreMax();
 }
 
@@ -721,12 +494,12 @@ void TCinetiqueForm::DureeSpinDownClick()
 
 void TCinetiqueForm::DureeEditExit()
 {
-    if (!DureeEdit->hasAcceptableInput()) {
-        BarreEtat->showMessage(IndicationDuree, 5000);
+    if (!reglages_->DureeEdit->hasAcceptableInput()) {
+        barreEtat_->showMessage(IndicationDuree, 5000);
         AfficheDuree();
         return;
     }
-    const qint32 secondes = DureeToSecondes(DureeEdit->text());
+    const qint32 secondes = DureeToSecondes(reglages_->DureeEdit->text());
     if (Cinetique.SetDuree(secondes))
         MajNbreMax();
     else if (secondes != Cinetique.DureeMesure)
@@ -735,14 +508,14 @@ void TCinetiqueForm::DureeEditExit()
 
 void TCinetiqueForm::DecritGraphe()
 {
-    Oscillo->setAccessibleDescription(QStringLiteral("Cinétique à %1 nm, %2 points")
-                                          .arg(LambdaSE->Value())
-                                          .arg(Cinetique.NbrePoints()));
+    oscillo_->setAccessibleDescription(QStringLiteral("Cinétique à %1 nm, %2 points")
+                                           .arg(reglages_->LambdaSE->Value())
+                                           .arg(Cinetique.NbrePoints()));
 }
 
 Tgraphe& TCinetiqueForm::GrapheMontre()
 {
-    return VueLineaire() ? GrapheLineaire : Graphe;
+    return VueLineaire() ? grapheLineaire_ : Cinetique.Graphe;
 }
 
 void TCinetiqueForm::DessineGraphe(TCanevas& canevas, const TRectangle& rect, Tgraphe& g)
@@ -767,9 +540,9 @@ TDessin TCinetiqueForm::Dessin()
 
 void TCinetiqueForm::OscilloPaint()
 {
-    if (!Oscillo->Attache(canevas_))
+    if (!oscillo_->Attache(canevas_))
         return;
-    const QSize taille = Oscillo->Image().size();
+    const QSize taille = oscillo_->Image().size();
     try {
         DessineGraphe(canevas_, TRectangle{0, 0, taille.width(), taille.height()}, GrapheMontre());
     } catch (const EErreurCalcul&) {
@@ -778,18 +551,19 @@ void TCinetiqueForm::OscilloPaint()
     canevas_.Detache();
     // The span being dragged or analysed, as a light band behind nothing else.
     qint32 x1 = glisseDebut_, x2 = glisseFin_;
-    if (x1 < 0 && selection_ && PlageCB && PlageCB->currentIndex() == PlageCB->count() - 1 && !VueLineaire()) {
+    if (x1 < 0 && selection_ && panneauAnalyse_ && panneauAnalyse_->SelectionChoisie() &&
+        !VueLineaire()) {
         qint32 y;
-        Graphe.WindowXY(selT1_, 0, x1, y);
-        Graphe.WindowXY(selT2_, 0, x2, y);
+        Cinetique.Graphe.WindowXY(selT1_, 0, x1, y);
+        Cinetique.Graphe.WindowXY(selT2_, 0, x2, y);
     }
     if (x1 >= 0 && x2 >= 0 && x1 != x2) {
-        QPainter p(&Oscillo->image);
-        const TRectangle& z = Graphe.LimiteCourbe;
+        QPainter p(&oscillo_->image);
+        const TRectangle& z = Cinetique.Graphe.LimiteCourbe;
         p.fillRect(QRect(QPoint(std::min(x1, x2), z.Top), QPoint(std::max(x1, x2), z.Bottom)),
                    QColor(0, 90, 200, 40));
     }
-    Oscillo->update();
+    oscillo_->update();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -797,24 +571,18 @@ void TCinetiqueForm::OscilloPaint()
 
 bool TCinetiqueForm::VueLineaire() const
 {
-    return TraceCB && EtatAcq() == eaTerminee && TraceCB->currentIndex() > 0;
+    return panneauAnalyse_ && EtatAcq() == eaTerminee && panneauAnalyse_->Trace() > 0;
 }
 
 void TCinetiqueForm::MajPanneauAnalyse()
 {
-    plages_ = PlagesAnalyse(Graphe.valeurX, Graphe.NbrePoints, Graphe.ListeRepere);
-    {
-        const QSignalBlocker bloque(PlageCB);
-        const int avant = PlageCB->currentIndex();
-        PlageCB->clear();
-        for (const TPlageProposee& p : plages_)
-            PlageCB->addItem(p.nom);
-        if (selection_)
-            PlageCB->addItem(QStringLiteral("Sélection sur le graphe (%1 s à %2 s)")
-                                 .arg(QLocale().toString(selT1_, 'f', 0), QLocale().toString(selT2_, 'f', 0)));
-        PlageCB->setCurrentIndex(selection_ ? PlageCB->count() - 1
-                                            : std::clamp(avant, 0, int(plages_.size()) - 1));
-    }
+    plages_ = PlagesAnalyse(Cinetique.Graphe.valeurX, Cinetique.Graphe.NbrePoints,
+                            Cinetique.Graphe.ListeRepere);
+    const QString selection = selection_ ? QStringLiteral("Sélection sur le graphe (%1 s à %2 s)")
+                                               .arg(QLocale().toString(selT1_, 'f', 0),
+                                                    QLocale().toString(selT2_, 'f', 0))
+                                         : QString();
+    panneauAnalyse_->Remplit(plages_, selection);
     Analyser();
 }
 
@@ -822,7 +590,7 @@ void TCinetiqueForm::Analyser()
 {
     if (EtatAcq() != eaTerminee)
         return;
-    const int i = PlageCB->currentIndex();
+    const int i = panneauAnalyse_->PlageCB->currentIndex();
     double t1 = 0, t2 = 0;
     if (i >= 0 && i < plages_.size()) {
         t1 = plages_[i].t1;
@@ -831,12 +599,12 @@ void TCinetiqueForm::Analyser()
         t1 = selT1_;
         t2 = selT2_;
     }
-    const TOptionsAnalyse options{!AInfZeroCB->isChecked(), VitesseSE->value()};
-    plage_ = PlageTemps(Graphe.valeurX, Graphe.NbrePoints, t1, t2);
-    Analyse = AnalysePlage(Graphe.valeurX, Graphe.valeurY, Graphe.NbrePoints, t1, t2, options);
-    const QString texte = LignesAnalyseCinet(Analyse).join('\n');
-    AnalyseLabel->setText(texte);
-    AnalyseLabel->setAccessibleDescription(texte);
+    const TOptionsAnalyse options = panneauAnalyse_->Options();
+    plage_ = PlageTemps(Cinetique.Graphe.valeurX, Cinetique.Graphe.NbrePoints, t1, t2);
+    analyse_ = AnalysePlage(Cinetique.Graphe.valeurX, Cinetique.Graphe.valeurY,
+                            Cinetique.Graphe.NbrePoints, t1, t2, options);
+    const QString texte = LignesAnalyseCinet(analyse_).join('\n');
+    panneauAnalyse_->AfficheResultats(texte);
     PrepareLineaire();
     OscilloPaint();
 }
@@ -844,17 +612,18 @@ void TCinetiqueForm::Analyser()
 void TCinetiqueForm::PrepareLineaire()
 {
     serie_ = {};
-    if (TraceCB->currentIndex() <= 0)
+    if (panneauAnalyse_->Trace() <= 0)
         return;
-    const auto ordre = static_cast<TOrdreCinet>(TraceCB->currentIndex() - 1);
+    const auto ordre = static_cast<TOrdreCinet>(panneauAnalyse_->Trace() - 1);
     const auto n = size_t(plage_.Nombre());
-    serie_ = SerieLineaire(Analyse, ordre, std::span<const double>(Graphe.valeurX.data() + plage_.debut, n),
-                           std::span<const double>(Graphe.valeurY.data() + plage_.debut, n));
-    Tgraphe& g = GrapheLineaire;
+    serie_ = SerieLineaire(
+        analyse_, ordre, std::span<const double>(Cinetique.Graphe.valeurX.data() + plage_.debut, n),
+        std::span<const double>(Cinetique.Graphe.valeurY.data() + plage_.debut, n));
+    Tgraphe& g = grapheLineaire_;
     g.Reset();
     g.Trace = tCinet;
     g.NbrePoints = qint32(std::min<qsizetype>(serie_.points.size(), NbrePointsMaxi));
-    double x1 = Analyse.tDebut, x2 = Analyse.tFin, y1 = 0, y2 = 0;
+    double x1 = analyse_.tDebut, x2 = analyse_.tFin, y1 = 0, y2 = 0;
     for (qint32 k = 0; k < g.NbrePoints; ++k) {
         g.valeurX[k] = serie_.points[k].x();
         g.valeurY[k] = serie_.points[k].y();
@@ -882,14 +651,17 @@ void TCinetiqueForm::TraceAnalyse(TCanevas& canevas, Tgraphe& g)
     if (VueLineaire()) {
         if (serie_.points.isEmpty())
             return;
-        const auto ordre = static_cast<TOrdreCinet>(TraceCB->currentIndex() - 1);
-        const double t0 = Analyse.Ajustement(ordre).t0;
+        const auto ordre = static_cast<TOrdreCinet>(panneauAnalyse_->Trace() - 1);
+        const double t0 = analyse_.Ajustement(ordre).t0;
         const TSerieLineaire s = serie_;
-        TraceFonction(canevas, g, [s, t0](double t) { return s.ordonnee + s.pente * (t - t0); },
-                      Analyse.tDebut, Analyse.tFin, bleu);
-    } else if (const TAjustementCinet* m = Analyse.Meilleur()) {
+        TraceFonction(
+            canevas, g, [s, t0](double t) { return s.ordonnee + s.pente * (t - t0); },
+            analyse_.tDebut, analyse_.tFin, bleu);
+    } else if (const TAjustementCinet* m = analyse_.Meilleur()) {
         const TAjustementCinet f = *m;
-        TraceFonction(canevas, g, [f](double t) { return f.Modele(t); }, Analyse.tDebut, Analyse.tFin, bleu);
+        TraceFonction(
+            canevas, g, [f](double t) { return f.Modele(t); }, analyse_.tDebut, analyse_.tFin,
+            bleu);
     }
 }
 
@@ -931,8 +703,8 @@ bool TCinetiqueForm::GlisseSouris(QEvent* event)
         return true;
     }
     double t1, t2, y;
-    Graphe.MondeXY(debut, 0, t1, y);
-    Graphe.MondeXY(x, 0, t2, y);
+    Cinetique.Graphe.MondeXY(debut, 0, t1, y);
+    Cinetique.Graphe.MondeXY(x, 0, t2, y);
     SelectionneTemps(t1, t2);
     return true;
 }
@@ -941,13 +713,13 @@ TRunCinetique TCinetiqueForm::RunCourant() const
 {
     TRunCinetique run;
     run.Debut = debutRun_;
-    run.Lambda = LambdaSE->Value();
+    run.Lambda = reglages_->LambdaSE->Value();
     run.Deltat = Cinetique.DeltatMesure;
     run.Duree = Cinetique.DureeMesure;
-    run.x = Graphe.valeurX;
-    run.y = Graphe.valeurY;
-    run.n = Graphe.NbrePoints;
-    run.Reperes = Graphe.ListeRepere;
+    run.x = Cinetique.Graphe.valeurX;
+    run.y = Cinetique.Graphe.valeurY;
+    run.n = Cinetique.Graphe.NbrePoints;
+    run.Reperes = Cinetique.Graphe.ListeRepere;
     return run;
 }
 
@@ -960,14 +732,14 @@ void TCinetiqueForm::ExporteCsvClick()
     if (nom.isEmpty())
         return;
     nom = NomFichierCsv(nom);
-    if (!EcritFichierOctets(nom, CsvCinetique(RunCourant(), &Analyse)))
+    if (!EcritFichierOctets(nom, CsvCinetique(RunCourant(), &analyse_)))
         Dialogues().Message(QStringLiteral("Erreur d'écriture du fichier"));
 }
 
 void TCinetiqueForm::CopieAnalyseClick()
 {
     if (EtatAcq() == eaTerminee)
-        CopiePressePapier(TexteBloc(LignesCopieAnalyse(RunCourant(), Analyse)));
+        CopiePressePapier(TexteBloc(LignesCopieAnalyse(RunCourant(), analyse_)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -986,11 +758,11 @@ void TCinetiqueForm::showEvent(QShowEvent* event)
 void TCinetiqueForm::ProposeRecuperation()
 {
     // A run begun meanwhile writes the journal itself.
-    if (numeroRun_ != 0 || Journal.EstOuvert())
+    if (numeroRun_ != 0 || journal_.EstOuvert())
         return;
-    if (!QFile::exists(Journal.Chemin()))
+    if (!QFile::exists(journal_.Chemin()))
         return;
-    const std::optional<TRunCinetique> run = Journal.Recuperable();
+    const std::optional<TRunCinetique> run = journal_.Recuperable();
     if (!run) {
         SupprimeJournal();      // not a single reading to give back
         return;
@@ -1003,60 +775,60 @@ void TCinetiqueForm::ProposeRecuperation()
 
 void TCinetiqueForm::Restaure(const TRunCinetique& run)
 {
-    Timer->stop();
+    timer_->stop();
     ++numeroRun_;
-    Graphe.Reset();
+    Cinetique.Graphe.Reset();
     {
         // Setting the wavelength is not a change made by the user.
-        const QSignalBlocker bloque(LambdaSE);
-        LambdaSE->SetValue(run.Lambda);
+        const QSignalBlocker bloque(reglages_->LambdaSE);
+        reglages_->LambdaSE->SetValue(run.Lambda);
     }
     Cinetique.Restaure(run);
-    Graphe.ListeRepere = run.Reperes;
-    Graphe.mondeX.maxi = Cinetique.DureeMesure;
+    Cinetique.Graphe.ListeRepere = run.Reperes;
+    Cinetique.Graphe.mondeX.maxi = Cinetique.DureeMesure;
     debutRun_ = run.Debut;
-    DejaSauve = false;
+    dejaSauve_ = false;
     restaure_ = true;
     selection_ = false;
     AfficheDuree();
-    LabelDeltat->setText(QStringLiteral("%1 s").arg(Cinetique.DeltatMesure));
-    VideTextes();
+    reglages_->AfficheDeltat(Cinetique.DeltatMesure);
+    reglages_->VideLectures();
     SetEtatAcq(eaTerminee);
 }
 
 ListeReperes TCinetiqueForm::Reperes() const
 {
     ListeReperes l;
-    for (const Trepere& r : Graphe.ListeRepere)
+    for (const Trepere& r : Cinetique.Graphe.ListeRepere)
         l.push_back({r.Valeur, r.Text});
     return l;
 }
 
 void TCinetiqueForm::SaveBtnClick()
 {
-    if (KurvalisM->isChecked() && ConfirmeEnvoi(FormDDE)) {
-        DejaSauve = true;
+    if (barre_->Destinations->KurvalisM->isChecked() && ConfirmeEnvoi(FormDDE)) {
+        dejaSauve_ = true;
         CopieDonnees(true);
     }
-    if (ClipM->isChecked()) {
-        DejaSauve = true;
+    if (barre_->Destinations->ClipM->isChecked()) {
+        dejaSauve_ = true;
         CopieDonnees(false);
     }
-    if (FileM->isChecked())
+    if (barre_->Destinations->FileM->isChecked())
         SauveFichier();
-    if (DejaSauve)
+    if (dejaSauve_)
         SupprimeJournal();
 }
 
 void TCinetiqueForm::DestinationSansKurvalis()
 {
     if (FichierParDefaut(FormDDE))
-        destinations_->Choisit(FileM);
+        barre_->Destinations->Choisit(barre_->Destinations->FileM);
 }
 
 void TCinetiqueForm::KurvalisMClick(QAction* item)
 {
-    destinations_->Choisit(item);
+    barre_->Destinations->Choisit(item);
     SaveBtnClick();
 }
 
@@ -1064,61 +836,61 @@ void TCinetiqueForm::CopieDonnees(bool envoyer)
 {
     EnvoieTable(FormDDE,
                 BlocCinetique(ExecutableEnvoi(FormDDE), DateHeureCourante(),
-                              ValeursParametres(FormDDE), Graphe.valeurX, Graphe.valeurY,
-                              Graphe.NbrePoints, Reperes()),
+                              ValeursParametres(FormDDE), Cinetique.Graphe.valeurX,
+                              Cinetique.Graphe.valeurY, Cinetique.Graphe.NbrePoints, Reperes()),
                 envoyer);
 }
 
 void TCinetiqueForm::SauveFichier()
 {
-    const QString nom = ChoisitFichierDonnees(QStringLiteral("cinetique"), NomFichierData);
+    const QString nom = ChoisitFichierDonnees(QStringLiteral("cinetique"), nomFichierData_);
     if (nom.isEmpty())
         return;
-    FormatKV3 = EstNomKV3(nom);
-    NomFichierData = nom;
+    formatKV3_ = EstNomKV3(nom);
+    nomFichierData_ = nom;
     const TValeursConstante c = ValeursParametres(FormDDE);
     const QString instrument = Spectro().NomConstructeur();
     QStringList lignes;
-    if (FormatKV3) {
-        lignes = EnteteKV3Cinetique(QCoreApplication::applicationFilePath(), c)
-                 + PageKV3Cinetique(c, instrument, DateHeureCourante(), Graphe.valeurX,
-                                    Graphe.valeurY, Graphe.NbrePoints, Reperes());
+    if (formatKV3_) {
+        lignes = EnteteKV3Cinetique(QCoreApplication::applicationFilePath(), c) +
+                 PageKV3Cinetique(c, instrument, DateHeureCourante(), Cinetique.Graphe.valeurX,
+                                  Cinetique.Graphe.valeurY, Cinetique.Graphe.NbrePoints, Reperes());
     } else {
-        lignes = EnteteTexteCinetique(instrument)
-                 + PageTexteCinetique(c, Graphe.valeurX, Graphe.valeurY, Graphe.NbrePoints,
-                                      Reperes());
+        lignes = EnteteTexteCinetique(instrument) +
+                 PageTexteCinetique(c, Cinetique.Graphe.valeurX, Cinetique.Graphe.valeurY,
+                                    Cinetique.Graphe.NbrePoints, Reperes());
     }
     // Only a file written to its end counts as saved: a failed write must still
     // bring the question when the window closes.
     if (EcritFichierLignes(nom, lignes))
-        DejaSauve = true;
+        dejaSauve_ = true;
     else
         Dialogues().Message(QStringLiteral("Erreur d'écriture du fichier"));
 }
 
 bool TCinetiqueForm::TravailNonSauve() const
 {
-    return EtatAcq() == eaEnCours || (EtatAcq() == eaTerminee && !DejaSauve);
+    return EtatAcq() == eaEnCours || (EtatAcq() == eaTerminee && !dejaSauve_);
 }
 
 void TCinetiqueForm::FormClose()
 {
     if (EtatAcq() == eaEnCours)
         StopBtnClick();
-    ProposeSauvegarde(EtatAcq() == eaTerminee && !DejaSauve, [this] { SaveBtnClick(); });
+    ProposeSauvegarde(EtatAcq() == eaTerminee && !dejaSauve_, [this] { SaveBtnClick(); });
     try {
         TIniFile ini(CheminReglages());
         TReglagesCinetique r;
-        r.Kurvalis = KurvalisM->isChecked();
-        r.Clip = ClipM->isChecked();
-        r.Fichier = FileM->isChecked();
-        r.Lambda = LambdaSE->Value();
+        r.Kurvalis = barre_->Destinations->KurvalisM->isChecked();
+        r.Clip = barre_->Destinations->ClipM->isChecked();
+        r.Fichier = barre_->Destinations->FileM->isChecked();
+        r.Lambda = reglages_->LambdaSE->Value();
         Cinetique.EcritReglages(ini, r);
         ini.UpdateFile();
     } catch (...) {
         // Settings that cannot be written are not worth a message at close.
     }
-    Timer->stop();
+    timer_->stop();
 }
 
 void TCinetiqueForm::closeEvent(QCloseEvent* event)
@@ -1130,16 +902,16 @@ void TCinetiqueForm::closeEvent(QCloseEvent* event)
 
 bool TCinetiqueForm::event(QEvent* event)
 {
-    if (AfficheIndication(event, BarreEtat))
+    if (AfficheIndication(event, barreEtat_))
         return true;
     return QWidget::event(event);
 }
 
 bool TCinetiqueForm::eventFilter(QObject* objet, QEvent* event)
 {
-    if (objet == Oscillo)
+    if (objet == oscillo_)
         return GlisseSouris(event) || QWidget::eventFilter(objet, event);
-    if (event->type() == QEvent::FocusOut && objet == DureeEdit) {
+    if (event->type() == QEvent::FocusOut && objet == reglages_->DureeEdit) {
         DureeEditExit();
         return false;
     }
@@ -1149,30 +921,27 @@ bool TCinetiqueForm::eventFilter(QObject* objet, QEvent* event)
     const QString texte = touche->text();
     if (touche->key() == Qt::Key_Tab || touche->key() == Qt::Key_Backtab)
         return false;
-    if (objet == EditBidon) {
+    if (objet == reglages_->EditBidon) {
         if (texte == QLatin1String(" ")) {
-            for (QPushButton* b : {LambdaBtn, ZeroBtn, StartBtn})
-                if (b->isVisibleTo(this)) {
-                    b->click();
-                    break;
-                }
+            grands_->CliqueVisible();
         }
         return !texte.isEmpty();
     }
-    if (objet == DureeEdit) {
+    if (objet == reglages_->DureeEdit) {
         if (touche->key() == Qt::Key_Enter || touche->key() == Qt::Key_Return) {
             DureeEditExit();
             return true;
         }
         // A character the field refuses says why instead of vanishing silently.
         if (texte.size() == 1 && texte[0].isPrint()) {
-            QString essai = DureeEdit->text();
-            const int debut = DureeEdit->hasSelectedText() ? DureeEdit->selectionStart()
-                                                           : DureeEdit->cursorPosition();
-            essai.replace(debut, DureeEdit->selectedText().size(), texte);
+            QString essai = reglages_->DureeEdit->text();
+            const int debut = reglages_->DureeEdit->hasSelectedText()
+                                  ? reglages_->DureeEdit->selectionStart()
+                                  : reglages_->DureeEdit->cursorPosition();
+            essai.replace(debut, reglages_->DureeEdit->selectedText().size(), texte);
             int pos = debut + 1;
-            if (DureeEdit->validator()->validate(essai, pos) == QValidator::Invalid)
-                BarreEtat->showMessage(IndicationDuree, 5000);
+            if (reglages_->DureeEdit->validator()->validate(essai, pos) == QValidator::Invalid)
+                barreEtat_->showMessage(IndicationDuree, 5000);
         }
     }
     return QWidget::eventFilter(objet, event);

@@ -1,7 +1,8 @@
 #pragma once
 // The kinetics window: absorbance at one wavelength read every Δt seconds and drawn
 // against time, with labelled time markers, then saved, copied or sent. The run's
-// decisions live in mesure/cinetique; this class holds the controls and the timer.
+// decisions live in mesure/cinetique and the controls in the panels of
+// windows/panneaucinet; this class connects them, drives the timer and draws the graph.
 
 #include "exchange/textes.h"
 #include "graph/canevas.h"
@@ -20,39 +21,17 @@
 #include <deque>
 #include <functional>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QSpinBox;
 class QStatusBar;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 class QTimer;
-class QToolButton;
 
 namespace kelvor {
 
-class TDestinations;
+class TBarreCinet;
 class TFormDDE;
-class TSpinEdit;
+class TGrandsBoutons;
+class TPanneauAnalyseCinet;
+class TReglagesCinet;
 
-// Up and down arrows side by side with nothing to show (the tool panels' spin button).
-class TSpinButton : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit TSpinButton(const QString& nom, QWidget* parent = nullptr);
-    QToolButton* Haut = nullptr;
-    QToolButton* Bas = nullptr;
-signals:
-    void UpClick();
-    void DownClick();
-};
-
-// The paint box: shows the graph's picture, kept in an image so that single points and
-// markers can be added to it without repainting everything.
 class TCinetiqueForm : public QWidget
 {
     Q_OBJECT
@@ -67,57 +46,17 @@ public:
     // Once FormDDE is set: "Sauver" starts on "vers fichier" where there is no companion.
     void DestinationSansKurvalis();
 
-    // Run and saving state.
+    // The run: its settings, state and graph.
     TCinetique Cinetique;
-    Tgraphe& Graphe = Cinetique.Graphe;     // the run's graph, drawn here
-    double absC = 0;
-    bool DejaSauve = false;
-    QString NomFichierData;
-    bool FormatKV3 = false;
 
-    // Controls.
-    TSpinEdit* LambdaSE = nullptr;
-    TLecture* LabelDeltat = nullptr;
-    TSpinButton* DeltatSB = nullptr;
-    QLineEdit* DureeEdit = nullptr;
-    TSpinButton* DureeSpin = nullptr;
-    TLecture* PanelDuree = nullptr;
-    TLecture* PanelAbs = nullptr;
-    QWidget* LectureS = nullptr;
-    QLineEdit* EditBidon = nullptr;
-    QPushButton* LambdaBtn = nullptr;
-    QPushButton* ZeroBtn = nullptr;
-    QPushButton* StartBtn = nullptr;
-    QToolButton* SaveBtn = nullptr;
-    QToolButton* RepereBtn = nullptr;
-    QToolButton* ResetBtn = nullptr;
-    QToolButton* StopBtn = nullptr;
-    QToolButton* ZeroBtnBis = nullptr;
-    QToolButton* PrintBtn = nullptr;
-    QToolButton* ExitBtn = nullptr;
-    QMenu* SaveMenu = nullptr;
-    QAction* KurvalisM = nullptr;
-    QAction* ClipM = nullptr;
-    QAction* FileM = nullptr;
-    TZoneImage* Oscillo = nullptr;
-    QStatusBar* BarreEtat = nullptr;
-    QTimer* Timer = nullptr;
-
-    // Every reading of a running run is written here at once; the file goes when the run
-    // is saved, sent or discarded, and one left by a crash is offered back.
-    TJournalCinet Journal;
-
-    // Rate-law analysis of a finished run, in the panel beside the graph.
-    TAnalyseCinet Analyse;
-    Tgraphe GrapheLineaire;                 // the linearised view of the analysed span
-    QWidget* PanneauAnalyse = nullptr;
-    QComboBox* PlageCB = nullptr;           // span analysed; the last item may be a drag on the graph
-    QCheckBox* AInfZeroCB = nullptr;        // "A∞ fixé à 0"
-    QSpinBox* VitesseSE = nullptr;          // points of the initial rate
-    QComboBox* TraceCB = nullptr;           // the points with the best fit, or a linearised series
-    QLabel* AnalyseLabel = nullptr;         // accessible name "Analyse cinétique"
-    QPushButton* ExporteBtn = nullptr;      // "Exporter CSV…"
-    QPushButton* CopieAnalyseBtn = nullptr; // "Copier l'analyse"
+    // A run measured since the last save or send was saved or sent.
+    bool DejaSauve() const { return dejaSauve_; }
+    // The last data file written, and whether it was in the companion's format.
+    const QString& NomFichierData() const { return nomFichierData_; }
+    bool FormatKV3() const { return formatKV3_; }
+    // Rate-law analysis of a finished run, and its linearised view of the span analysed.
+    const TAnalyseCinet& Analyse() const { return analyse_; }
+    const Tgraphe& GrapheLineaire() const { return grapheLineaire_; }
 
     TEtatAcquisition EtatAcq() const { return Cinetique.EtatAcq; }
 
@@ -189,19 +128,17 @@ protected:
 
 private:
     void Construit();
-    void VideTextes();
+    void Relie();
     void AfficheDuree();
     ListeReperes Reperes() const;
     void ArmeTimer();
     // Marker boxes asked for during an exchange open once it is over.
     void ApresEchange();
     void OuvreReperes();
-    void ConstruitAnalyse(QWidget* parent);
     // Refills the span list for a newly finished run and analyses it.
     void MajPanneauAnalyse();
     void PrepareLineaire();
     bool VueLineaire() const;
-    // Fitted curve, or straight line, and the span, over the picture just drawn.
     // The fitted curve of a finished run, on g (the graph shown, or a copy of it).
     void TraceAnalyse(TCanevas& canevas, Tgraphe& g);
     bool GlisseSouris(QEvent* event);
@@ -209,10 +146,25 @@ private:
     void JournalEcrit(bool ok);
     void SupprimeJournal();
 
-    TAppareil& Appareil;
+    TAppareil& appareil_;
     TCanevasQt canevas_;
-    TDestinations* destinations_ = nullptr;
-    QWidget* grands_ = nullptr;     // holds the three large buttons
+    TBarreCinet* barre_ = nullptr;
+    TReglagesCinet* reglages_ = nullptr;
+    TGrandsBoutons* grands_ = nullptr;
+    TZoneImage* oscillo_ = nullptr;
+    TPanneauAnalyseCinet* panneauAnalyse_ = nullptr;
+    QStatusBar* barreEtat_ = nullptr;
+    QTimer* timer_ = nullptr;
+
+    double absC_ = 0;               // the last reading
+    bool dejaSauve_ = false;
+    QString nomFichierData_;
+    bool formatKV3_ = false;
+    // Every reading of a running run is written here at once; the file goes when the run
+    // is saved, sent or discarded, and one left by a crash is offered back.
+    TJournalCinet journal_;
+    TAnalyseCinet analyse_;
+    Tgraphe grapheLineaire_;
     bool lectureEnCours_ = false;
     quint64 numeroRun_ = 0;
     bool erreurSignalee_ = false;
@@ -230,7 +182,7 @@ private:
     QList<TPlageProposee> plages_;
     TPlage plage_;                  // points of the span analysed
     TSerieLineaire serie_;
-    double selT1_ = 0, selT2_ = 0;  // span dragged on the graph (last item of PlageCB)
+    double selT1_ = 0, selT2_ = 0;  // span dragged on the graph (last item of the span list)
     bool selection_ = false;
     qint32 glisseDebut_ = -1;       // pixel where a drag began, -1 when none
     qint32 glisseFin_ = -1;

@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "instrument/inifile.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "support/horlogefactice.h"
 #include "support/ports.h"
 #include "support/qtprint.h"
@@ -248,13 +249,16 @@ TEST_F(Accessibilite, KineticsWindowDuringARun)
         horloge.Avance(form.Cinetique.DeltatMesure * 1000);
         form.TimerTimer();
     }
-    ASSERT_FALSE(form.PanelAbs->text().isEmpty());
-    EXPECT_EQ(form.PanelAbs->accessibleName(), "Dernière absorbance : " + form.PanelAbs->text());
-    EXPECT_EQ(form.PanelDuree->accessibleName(), "Temps écoulé : " + form.PanelDuree->text());
-    EXPECT_EQ(form.LabelDeltat->accessibleName(), "Intervalle Dt : " + form.LabelDeltat->text());
-    EXPECT_EQ(form.Oscillo->accessibleDescription(),
+    const QLabel* abs = Enfant<QLabel>(form, "PanelAbs");
+    const QLabel* duree = Enfant<QLabel>(form, "PanelDuree");
+    const QLabel* deltat = Enfant<QLabel>(form, "LabelDeltat");
+    ASSERT_FALSE(abs->text().isEmpty());
+    EXPECT_EQ(abs->accessibleName(), "Dernière absorbance : " + abs->text());
+    EXPECT_EQ(duree->accessibleName(), "Temps écoulé : " + duree->text());
+    EXPECT_EQ(deltat->accessibleName(), "Intervalle Dt : " + deltat->text());
+    EXPECT_EQ(Enfant<TZoneImage>(form, "Oscillo")->accessibleDescription(),
               QStringLiteral("Cinétique à %1 nm, %2 points")
-                  .arg(form.LambdaSE->Value())
+                  .arg(Enfant<TSpinEdit>(form, "LambdaSE")->Value())
                   .arg(form.Cinetique.NbrePoints()));
     EXPECT_GE(form.Cinetique.NbrePoints(), 3);
     EXPECT_EQ(Defauts(&form), QStringList());

@@ -4,6 +4,7 @@
 #include "instrument/cfgspect.h"
 #include "support/appareilscript.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "windows/kelvorbeer.h"
 #include "windows/kelvorcinet.h"
 
@@ -79,9 +80,8 @@ TEST_F(ImagesGraphe, KineticsGraphLeavesAsFileOrClipboardImage)
     form.resize(900, 600);
     form.show();
     form.OscilloPaint();    // the picture of the laid-out window, to compare with
-    Verifie(form, *form.PrintBtn, [](QWidget& f) -> const QImage& {
-        return static_cast<TCinetiqueForm&>(f).Oscillo->image;
-    });
+    Verifie(form, *Enfant<QToolButton>(form, "PrintBtn"),
+            [](QWidget& f) -> const QImage& { return Enfant<TZoneImage>(f, "Oscillo")->image; });
 }
 
 TEST_F(ImagesGraphe, BeerLambertGraphLeavesAsFileOrClipboardImage)

@@ -11,13 +11,14 @@
 #include "windows/spinedit.h"
 
 #include "support/attente.h"
-#include "support/controlescoupes.h"
-#include "support/mnemoniques.h"
-#include "support/pressepapier.h"
 #include "support/compagnon.h"
+#include "support/controlescoupes.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "support/horlogefactice.h"
 #include "support/localefixe.h"
+#include "support/mnemoniques.h"
+#include "support/pressepapier.h"
 #include "support/qtprint.h"
 
 #include <QAccessible>
@@ -144,10 +145,9 @@ protected:
     QStringList Visibles() const
     {
         QStringList l;
-        for (QWidget* w : std::initializer_list<QWidget*>{
-                 form->LambdaBtn, form->ZeroBtn, form->StartBtn, form->StopBtn, form->ResetBtn,
-                 form->SaveBtn, form->ExitBtn, form->ZeroBtnBis, form->PanelDuree})
-            if (w->isVisible())
+        for (const char* nom : {"LambdaBtn", "ZeroBtn", "StartBtn", "StopBtn", "ResetBtn",
+                                "SaveBtn", "ExitBtn", "ZeroBtnBis", "PanelDuree"})
+            if (const QWidget* w = Enfant<QWidget>(*form, nom); w->isVisible())
                 l << w->accessibleName().left(12);
         return l;
     }
@@ -158,48 +158,50 @@ protected:
 TEST_F(Cinetique, CreationFromEmptySettings)
 {
     EXPECT_EQ(form->windowTitle(), "Cinétique avec Kelvor 5100");
-    EXPECT_EQ(form->LambdaSE->Value(), 600);
+    EXPECT_EQ(Enfant<TSpinEdit>(*form, "LambdaSE")->Value(), 600);
     EXPECT_EQ(form->Cinetique.DeltatMesure, 3);
     EXPECT_EQ(form->Cinetique.NbreMax, 40);
-    EXPECT_EQ(form->LabelDeltat->text(), "Dt=3 s");
-    EXPECT_EQ(form->DureeEdit->text(), "00:02:00");
+    EXPECT_EQ(Enfant<QLabel>(*form, "LabelDeltat")->text(), "Dt=3 s");
+    EXPECT_EQ(Enfant<QLineEdit>(*form, "DureeEdit")->text(), "00:02:00");
     EXPECT_EQ(form->EtatAcq(), eaReglageLambda);
     EXPECT_EQ(Visibles(), QStringList({"Choisir la l", "Quitter", "Zéro/Blanc"}));
-    EXPECT_FALSE(form->RepereBtn->isEnabled());
-    EXPECT_FALSE(form->Timer->isActive());
-    EXPECT_TRUE(form->KurvalisM->isChecked());
-    EXPECT_FALSE(form->ClipM->isChecked() || form->FileM->isChecked());
+    EXPECT_FALSE(Enfant<QToolButton>(*form, "RepereBtn")->isEnabled());
+    EXPECT_FALSE(Enfant<QTimer>(*form, "Timer")->isActive());
+    EXPECT_TRUE(Enfant<QAction>(*form, "KurvalisM")->isChecked());
+    EXPECT_FALSE(Enfant<QAction>(*form, "ClipM")->isChecked() ||
+                 Enfant<QAction>(*form, "FileM")->isChecked());
     EXPECT_EQ(form->minimumSize(), form->layout()->minimumSize());   // every control whole
-    EXPECT_EQ(form->Graphe.mondeX.maxi, 120);
-    EXPECT_EQ(form->Graphe.mondeY.maxi, Spectro().MaxiAbs);
+    EXPECT_EQ(form->Cinetique.Graphe.mondeX.maxi, 120);
+    EXPECT_EQ(form->Cinetique.Graphe.mondeY.maxi, Spectro().MaxiAbs);
 }
 
 TEST_F(Cinetique, StepsThroughWavelengthBlankAndStartWithTheSpaceBar)
 {
-    QTest::keyClick(form->EditBidon, Qt::Key_Space);
+    QTest::keyClick(Enfant<QLineEdit>(*form, "EditBidon"), Qt::Key_Space);
     EXPECT_EQ(form->EtatAcq(), eaReglageZero);
     EXPECT_EQ(Visibles(), QStringList({"Mettre la cu", "Quitter"}));
-    QTest::keyClick(form->EditBidon, Qt::Key_Space);
+    QTest::keyClick(Enfant<QLineEdit>(*form, "EditBidon"), Qt::Key_Space);
     EXPECT_EQ(form->EtatAcq(), eaAttente);
-    EXPECT_EQ(form->LabelDeltat->text(), "3 s");
-    QTest::keyClicks(form->EditBidon, "ab");    // other keys do nothing and leave no text
-    EXPECT_EQ(form->EditBidon->text(), "");
+    EXPECT_EQ(Enfant<QLabel>(*form, "LabelDeltat")->text(), "3 s");
+    // Other keys do nothing and leave no text.
+    QTest::keyClicks(Enfant<QLineEdit>(*form, "EditBidon"), "ab");
+    EXPECT_EQ(Enfant<QLineEdit>(*form, "EditBidon")->text(), "");
     EXPECT_EQ(appareil.journal, QStringList({"GOTO 600", "BLANC"}));
 
     // A new wavelength sends the user back to the first step.
-    form->LambdaSE->SetValue(450);
+    Enfant<TSpinEdit>(*form, "LambdaSE")->SetValue(450);
     EXPECT_EQ(form->EtatAcq(), eaReglageLambda);
     form->LambdaBtnClick();
     form->ZeroBtnClick();
 
-    QTest::keyClick(form->EditBidon, Qt::Key_Space);
+    QTest::keyClick(Enfant<QLineEdit>(*form, "EditBidon"), Qt::Key_Space);
     EXPECT_EQ(form->EtatAcq(), eaEnCours);
     EXPECT_EQ(Visibles(), QStringList({"Stop", "Zéro/Blanc", "Temps écoulé"}));
-    EXPECT_TRUE(form->RepereBtn->isEnabled());
-    EXPECT_FALSE(form->LambdaSE->isEnabled());
-    EXPECT_TRUE(form->Timer->isActive());
-    EXPECT_EQ(form->Timer->interval(), 3000);
-    EXPECT_EQ(form->Graphe.NbrePoints, 1);      // the first reading is taken at once
+    EXPECT_TRUE(Enfant<QToolButton>(*form, "RepereBtn")->isEnabled());
+    EXPECT_FALSE(Enfant<TSpinEdit>(*form, "LambdaSE")->isEnabled());
+    EXPECT_TRUE(Enfant<QTimer>(*form, "Timer")->isActive());
+    EXPECT_EQ(Enfant<QTimer>(*form, "Timer")->interval(), 3000);
+    EXPECT_EQ(form->Cinetique.Graphe.NbrePoints, 1);    // the first reading is taken at once
     EXPECT_EQ(appareil.journal, QStringList({"GOTO 600", "BLANC", "GOTO 450", "BLANC"}));
 }
 
@@ -209,8 +211,9 @@ TEST_F(Cinetique, TypedWavelengthKeepsTheFocusAndIsBroughtInsideTheRange)
 {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    EXPECT_FALSE(form->EditBidon->focusPolicy() & Qt::TabFocus);
-    QAccessibleInterface* bidon = QAccessible::queryAccessibleInterface(form->EditBidon);
+    EXPECT_FALSE(Enfant<QLineEdit>(*form, "EditBidon")->focusPolicy() & Qt::TabFocus);
+    QAccessibleInterface* bidon =
+        QAccessible::queryAccessibleInterface(Enfant<QLineEdit>(*form, "EditBidon"));
     ASSERT_NE(bidon, nullptr);
     EXPECT_TRUE(bidon->state().invisible);
 
@@ -218,19 +221,19 @@ TEST_F(Cinetique, TypedWavelengthKeepsTheFocusAndIsBroughtInsideTheRange)
         {"530", "GOTO 530"}, {"1200", "GOTO 320"}, {"5", "GOTO 320"},   // "1200": the last 0 is refused
     };
     for (const auto& k : cas) {
-        form->LambdaSE->setFocus();
-        QTest::keyClick(form->LambdaSE, Qt::Key_A, Qt::ControlModifier);
+        Enfant<TSpinEdit>(*form, "LambdaSE")->setFocus();
+        QTest::keyClick(Enfant<TSpinEdit>(*form, "LambdaSE"), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), k.tape);
-        EXPECT_TRUE(form->LambdaSE->hasFocus()) << k.tape;
+        EXPECT_TRUE(Enfant<TSpinEdit>(*form, "LambdaSE")->hasFocus()) << k.tape;
         EXPECT_EQ(form->EtatAcq(), eaReglageLambda);
         appareil.journal.clear();
-        form->LambdaBtn->click();
+        Enfant<QPushButton>(*form, "LambdaBtn")->click();
         EXPECT_EQ(appareil.journal, QStringList({k.gotoAttendu})) << k.tape;
         EXPECT_EQ(form->EtatAcq(), eaReglageZero);
     }
     // A step made with a button hands the space bar its catcher again.
-    QTest::mouseClick(form->ZeroBtn, Qt::LeftButton);
-    EXPECT_TRUE(form->EditBidon->hasFocus());
+    QTest::mouseClick(Enfant<QPushButton>(*form, "ZeroBtn"), Qt::LeftButton);
+    EXPECT_TRUE(Enfant<QLineEdit>(*form, "EditBidon")->hasFocus());
 }
 
 // The window's Alt letters are unique and reach the wavelength, the duration and "Quitter".
@@ -244,19 +247,19 @@ TEST_F(Cinetique, KeyboardOnlySettingsWithMnemonics)
         << lettres.join(' ').toStdString();
 
     QTest::keyClick(form.get(), Qt::Key_L, Qt::AltModifier);
-    EXPECT_TRUE(form->LambdaSE->hasFocus());
+    EXPECT_TRUE(Enfant<TSpinEdit>(*form, "LambdaSE")->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), "450");
     QTest::keyClick(form.get(), Qt::Key_D, Qt::AltModifier);
-    EXPECT_TRUE(form->DureeEdit->hasFocus());
-    EXPECT_EQ(form->LambdaSE->Value(), 450);
-    QTest::keyClick(form->DureeEdit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(form->DureeEdit, "1h30");
-    QTest::keyClick(form->DureeEdit, Qt::Key_Return);
+    EXPECT_TRUE(Enfant<QLineEdit>(*form, "DureeEdit")->hasFocus());
+    EXPECT_EQ(Enfant<TSpinEdit>(*form, "LambdaSE")->Value(), 450);
+    QTest::keyClick(Enfant<QLineEdit>(*form, "DureeEdit"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Enfant<QLineEdit>(*form, "DureeEdit"), "1h30");
+    QTest::keyClick(Enfant<QLineEdit>(*form, "DureeEdit"), Qt::Key_Return);
     EXPECT_EQ(form->Cinetique.DureeMesure, 3630);     // the parser reads 1 h and 30 s
     // Tab never lands on the space-bar catcher.
     for (QWidget* w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain()) {
-        if (w == form->EditBidon) {
+        if (w == Enfant<QLineEdit>(*form, "EditBidon")) {
             EXPECT_FALSE(w->focusPolicy() & Qt::TabFocus);
         }
     }
@@ -269,48 +272,54 @@ TEST_F(Cinetique, NothingIsCutAtTheDefaultOrMinimumSizeOrAt1024x768)
     EXPECT_EQ(CoupesAuxTaillesLimites(*form), QStringList());
 }
 
+TEST_F(Cinetique, DurationTypedFromTheKeyboard)
+{
+    QLineEdit* duree = Enfant<QLineEdit>(*form, "DureeEdit");
+    QStatusBar* barre = Enfant<QStatusBar>(*form, "BarreEtat");
+    // From the keyboard alone: select all, type a form the parser reads.
+    const LocaleFixe francais(QLocale::French, QLocale::France);
+    const auto tape = [&](const char* texte) {
+        duree->setFocus();
+        QTest::keyClick(duree, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(duree, texte);
+    };
+    tape("0.5 min");
+    EXPECT_EQ(duree->text(), "0,5 min");
+    QTest::keyClick(duree, Qt::Key_Return);
+    EXPECT_EQ(form->Cinetique.DureeMesure, 30);
+    EXPECT_EQ(form->Cinetique.NbreMax, 10);
+    EXPECT_EQ(duree->text(), "00:00:30");
+    tape("5:00");
+    QTest::keyClick(duree, Qt::Key_Enter);
+    EXPECT_EQ(form->Cinetique.DureeMesure, 300);
+    EXPECT_EQ(duree->text(), "00:05:00");
+    // A refused character is dropped with a hint; an unfinished form is put back.
+    barre->clearMessage();
+    tape("1:x");
+    EXPECT_EQ(duree->text(), "1:");
+    EXPECT_EQ(barre->currentMessage(), IndicationDuree);
+    barre->clearMessage();
+    QTest::keyClick(duree, Qt::Key_Return);
+    EXPECT_EQ(duree->text(), "00:05:00");
+    EXPECT_EQ(form->Cinetique.DureeMesure, 300);
+    EXPECT_EQ(barre->currentMessage(), IndicationDuree);
+}
+
 TEST_F(Cinetique, IntervalAndDurationControls)
 {
+    QLineEdit* duree = Enfant<QLineEdit>(*form, "DureeEdit");
+    const QLabel* deltat = Enfant<QLabel>(*form, "LabelDeltat");
     form->DeltatSBDownClick();
     EXPECT_EQ(form->Cinetique.DeltatMesure, 3);
-    EXPECT_EQ(form->LabelDeltat->text(), "Dt=3 s");   // nothing changed, nothing redone
+    EXPECT_EQ(deltat->text(), "Dt=3 s");    // nothing changed, nothing redone
 
-    // Typed duration, from the keyboard alone: select all, type a form the parser reads.
-    {
-        const LocaleFixe francais(QLocale::French, QLocale::France);
-        const auto tape = [&](const char* texte) {
-            form->DureeEdit->setFocus();
-            QTest::keyClick(form->DureeEdit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(form->DureeEdit, texte);
-        };
-        tape("0.5 min");
-        EXPECT_EQ(form->DureeEdit->text(), "0,5 min");
-        QTest::keyClick(form->DureeEdit, Qt::Key_Return);
-        EXPECT_EQ(form->Cinetique.DureeMesure, 30);
-        EXPECT_EQ(form->Cinetique.NbreMax, 10);
-        EXPECT_EQ(form->DureeEdit->text(), "00:00:30");
-        tape("5:00");
-        QTest::keyClick(form->DureeEdit, Qt::Key_Enter);
-        EXPECT_EQ(form->Cinetique.DureeMesure, 300);
-        EXPECT_EQ(form->DureeEdit->text(), "00:05:00");
-        // A refused character is dropped with a hint; an unfinished form is put back.
-        form->BarreEtat->clearMessage();
-        tape("1:x");
-        EXPECT_EQ(form->DureeEdit->text(), "1:");
-        EXPECT_EQ(form->BarreEtat->currentMessage(), IndicationDuree);
-        form->BarreEtat->clearMessage();
-        QTest::keyClick(form->DureeEdit, Qt::Key_Return);
-        EXPECT_EQ(form->DureeEdit->text(), "00:05:00");
-        EXPECT_EQ(form->Cinetique.DureeMesure, 300);
-        EXPECT_EQ(form->BarreEtat->currentMessage(), IndicationDuree);
-    }
-    form->DureeEdit->setText("20");
+    duree->setText("20");
     form->DureeEditExit();
     EXPECT_EQ(form->Cinetique.DureeMesure, 30);     // 20 s at 3 s is raised to ten intervals
-    EXPECT_EQ(form->DureeEdit->text(), "00:00:30");
-    EXPECT_EQ(form->Graphe.mondeX.maxi, 30);
+    EXPECT_EQ(duree->text(), "00:00:30");
+    EXPECT_EQ(form->Cinetique.Graphe.mondeX.maxi, 30);
 
-    form->DureeEdit->setText("120");
+    duree->setText("120");
     form->DureeEditExit();
     const struct { void (TCinetiqueForm::*clic)(); int duree, nbre; } suite[] = {
         {&TCinetiqueForm::DureeSpinUpClick, 500, 150},
@@ -326,10 +335,10 @@ TEST_F(Cinetique, IntervalAndDurationControls)
         (form.get()->*k.clic)();
         EXPECT_EQ(form->Cinetique.DureeMesure, k.duree);
         EXPECT_EQ(form->Cinetique.NbreMax, k.nbre) << k.duree;
-        EXPECT_EQ(form->DureeEdit->text(), TexteDuree(k.duree));
+        EXPECT_EQ(duree->text(), TexteDuree(k.duree));
     }
-    EXPECT_EQ(form->LabelDeltat->text(), "5 s");
-    EXPECT_FALSE(form->Timer->isActive()) << "nothing is due before Start";
+    EXPECT_EQ(deltat->text(), "5 s");
+    EXPECT_FALSE(Enfant<QTimer>(*form, "Timer")->isActive()) << "nothing is due before Start";
 }
 
 TEST_F(Cinetique, TwoMinuteRunAtThreeSecondsGives42PointsAlsoAcrossMidnight)
@@ -340,19 +349,20 @@ TEST_F(Cinetique, TwoMinuteRunAtThreeSecondsGives42PointsAlsoAcrossMidnight)
         Lance();
         SCOPED_TRACE(debut);
         EXPECT_EQ(form->EtatAcq(), eaTerminee);
-        ASSERT_EQ(form->Graphe.NbrePoints, 42);
+        ASSERT_EQ(form->Cinetique.Graphe.NbrePoints, 42);
         ASSERT_EQ(appareil.rendues.size(), 42);
         for (int i = 0; i < 42; ++i) {
-            EXPECT_EQ(form->Graphe.valeurX[i], 3 * i);
-            EXPECT_EQ(form->Graphe.valeurY[i], appareil.rendues[i]);
+            EXPECT_EQ(form->Cinetique.Graphe.valeurX[i], 3 * i);
+            EXPECT_EQ(form->Cinetique.Graphe.valeurY[i], appareil.rendues[i]);
         }
-        EXPECT_FALSE(form->Timer->isActive());
+        EXPECT_FALSE(Enfant<QTimer>(*form, "Timer")->isActive());
         EXPECT_EQ(Visibles(), QStringList({"RàZ", "Sauver", "Quitter", "Zéro/Blanc"}));
-        EXPECT_EQ(form->PanelAbs->text(), QLocale().toString(appareil.rendues.last(), 'f', 3));
+        EXPECT_EQ(Enfant<QLabel>(*form, "PanelAbs")->text(),
+                  QLocale().toString(appareil.rendues.last(), 'f', 3));
         appareil.rendues.clear();
         form->ResetBtnClick();
         EXPECT_EQ(form->EtatAcq(), eaAttente);
-        EXPECT_EQ(form->Graphe.NbrePoints, 0);
+        EXPECT_EQ(form->Cinetique.Graphe.NbrePoints, 0);
     }
 }
 
@@ -366,10 +376,10 @@ TEST_F(Cinetique, StopDiscardsShortRunsOnly)
         appareil.origine = horloge.ms;
         form->StartBtnClick();
         Ticks(k.points - 1);
-        ASSERT_EQ(form->Graphe.NbrePoints, k.points);
+        ASSERT_EQ(form->Cinetique.Graphe.NbrePoints, k.points);
         form->StopBtnClick();
         EXPECT_EQ(form->EtatAcq(), k.apres) << k.points;
-        EXPECT_EQ(form->Graphe.NbrePoints, k.gardes) << k.points;
+        EXPECT_EQ(form->Cinetique.Graphe.NbrePoints, k.gardes) << k.points;
         if (k.apres == eaTerminee)
             form->ResetBtnClick();
     }
@@ -381,7 +391,7 @@ TEST_F(Cinetique, FailedReadingsAddNothingAndNeverEndTheRun)
     appareil.absorbance = [](double) { return PasDeValeur(); };
     Lance(100);     // 300 s of failures on a 120 s run
     EXPECT_EQ(form->EtatAcq(), eaEnCours);
-    EXPECT_EQ(form->Graphe.NbrePoints, 0);
+    EXPECT_EQ(form->Cinetique.Graphe.NbrePoints, 0);
     form->StopBtnClick();
     EXPECT_EQ(form->EtatAcq(), eaAttente);
 }
@@ -393,12 +403,12 @@ TEST_F(Cinetique, TicksDuringAReadingAreSkippedAndLateReadingsGoToTheirOwnRunOnl
     appareil.pendant = [&] {
         ++imbriquees;
         form->TimerTimer();     // a tick falling due inside the exchange
-        EXPECT_TRUE(form->LectureS->isVisible());
+        EXPECT_TRUE(Enfant<QWidget>(*form, "LectureS")->isVisible());
     };
     form->StartBtnClick();
     EXPECT_EQ(imbriquees, 1);
     EXPECT_EQ(appareil.rendues.size(), 1);
-    EXPECT_FALSE(form->LectureS->isVisible());
+    EXPECT_FALSE(Enfant<QWidget>(*form, "LectureS")->isVisible());
     form->StopBtnClick();
 
     // Clicks handled while a reading waits for its reply, after `avant` points.
@@ -416,9 +426,9 @@ TEST_F(Cinetique, TicksDuringAReadingAreSkippedAndLateReadingsGoToTheirOwnRunOnl
         Ticks(1);
         appareil.pendant = nullptr;
         EXPECT_EQ(form->EtatAcq(), k.apres) << k.nom;
-        EXPECT_EQ(form->Graphe.NbrePoints, k.points) << k.nom;
+        EXPECT_EQ(form->Cinetique.Graphe.NbrePoints, k.points) << k.nom;
         if (k.points > 0) {
-            EXPECT_EQ(form->Graphe.valeurX[k.points - 1], 3 * (k.points - 1)) << k.nom;
+            EXPECT_EQ(form->Cinetique.Graphe.valeurX[k.points - 1], 3 * (k.points - 1)) << k.nom;
         }
         form->StopBtnClick();
         form->ResetBtnClick();
@@ -464,12 +474,12 @@ TEST_F(Cinetique, MarkerKeepsTheTimeOfTheClickWhileTheBoxStaysOpen)
     SetDialogues(&dialogues);
     EXPECT_EQ(boite.questions,
               QStringList({"Création d'un repère|Signification", "Création d'un repère|Signification"}));
-    ASSERT_EQ(form->Graphe.ListeRepere.size(), 2u);
-    EXPECT_EQ(form->Graphe.ListeRepere[0].Valeur, 37);
-    EXPECT_EQ(form->Graphe.ListeRepere[0].Text, "ajout");
-    EXPECT_EQ(form->Graphe.ListeRepere[1].Valeur, 51);
-    EXPECT_EQ(form->Graphe.ListeRepere[1].Text, "");
-    EXPECT_EQ(form->Graphe.NbrePoints, 7);
+    ASSERT_EQ(form->Cinetique.Graphe.ListeRepere.size(), 2u);
+    EXPECT_EQ(form->Cinetique.Graphe.ListeRepere[0].Valeur, 37);
+    EXPECT_EQ(form->Cinetique.Graphe.ListeRepere[0].Text, "ajout");
+    EXPECT_EQ(form->Cinetique.Graphe.ListeRepere[1].Valeur, 51);
+    EXPECT_EQ(form->Cinetique.Graphe.ListeRepere[1].Text, "");
+    EXPECT_EQ(form->Cinetique.Graphe.NbrePoints, 7);
 }
 
 TEST_F(Cinetique, EndOfRunRescale)
@@ -484,30 +494,30 @@ TEST_F(Cinetique, EndOfRunRescale)
         appareil.absorbance = k.a;
         Lance();
         EXPECT_EQ(form->EtatAcq(), eaTerminee) << k.nom;
-        EXPECT_EQ(form->Graphe.NbrePoints, k.points) << k.nom;
-        EXPECT_EQ(form->Graphe.mondeX.mini, 0) << k.nom;
-        EXPECT_EQ(form->Graphe.mondeX.maxi, 120) << k.nom;
-        EXPECT_EQ(form->Graphe.mondeY.mini, 0) << k.nom;
-        EXPECT_EQ(form->Graphe.mondeY.maxi, k.maxY) << k.nom;
+        EXPECT_EQ(form->Cinetique.Graphe.NbrePoints, k.points) << k.nom;
+        EXPECT_EQ(form->Cinetique.Graphe.mondeX.mini, 0) << k.nom;
+        EXPECT_EQ(form->Cinetique.Graphe.mondeX.maxi, 120) << k.nom;
+        EXPECT_EQ(form->Cinetique.Graphe.mondeY.mini, 0) << k.nom;
+        EXPECT_EQ(form->Cinetique.Graphe.mondeY.maxi, k.maxY) << k.nom;
         form->ResetBtnClick();
     }
 }
 
 TEST_F(Cinetique, AFullTableEndsTheRunWithAMessage)
 {
-    form->DureeEdit->setText("50000");
+    Enfant<QLineEdit>(*form, "DureeEdit")->setText("50000");
     form->DureeEditExit();
     Prepare();
     Lance(3000);
     EXPECT_EQ(form->EtatAcq(), eaTerminee);
-    EXPECT_EQ(form->Graphe.NbrePoints, 2049);
-    EXPECT_EQ(form->Graphe.valeurX[2048], 6144);
+    EXPECT_EQ(form->Cinetique.Graphe.NbrePoints, 2049);
+    EXPECT_EQ(form->Cinetique.Graphe.valeurX[2048], 6144);
     EXPECT_EQ(dialogues.messages, QStringList({TCinetiqueForm::MessageTablePleine}));
 }
 
 TEST_F(Cinetique, ClosingAsksSauvegardeOnlyForAnUnsavedFinishedRun)
 {
-    form->DureeEdit->setText("500");
+    Enfant<QLineEdit>(*form, "DureeEdit")->setText("500");
     form->DureeEditExit();
     Prepare();
     form->StartBtnClick();
@@ -516,22 +526,22 @@ TEST_F(Cinetique, ClosingAsksSauvegardeOnlyForAnUnsavedFinishedRun)
     form->close();
     EXPECT_EQ(dialogues.questions, QStringList({"Sauvegarde"}));
     EXPECT_EQ(form->EtatAcq(), eaTerminee);
-    EXPECT_EQ(form->Graphe.NbrePoints, 50);
+    EXPECT_EQ(form->Cinetique.Graphe.NbrePoints, 50);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->Timer->isActive());
+    EXPECT_FALSE(Enfant<QTimer>(*form, "Timer")->isActive());
 
     // Still unsaved: asked again, and Yes saves to the checked destination.
     form->show();
-    form->ClipM->setChecked(true);
+    Enfant<QAction>(*form, "ClipM")->setChecked(true);
     dialogues.Repond(true);
     form->close();
     EXPECT_EQ(dialogues.questions, QStringList({"Sauvegarde", "Sauvegarde"}));
-    EXPECT_TRUE(form->DejaSauve);
+    EXPECT_TRUE(form->DejaSauve());
     EXPECT_EQ(LitPressePapier().split("\r\n").size(), 5 + 50 + 1);
 
     // After a copy to the clipboard nothing is asked.
     form->show();
-    form->KurvalisMClick(form->ClipM);
+    form->KurvalisMClick(Enfant<QAction>(*form, "ClipM"));
     form->close();
     EXPECT_EQ(dialogues.questions.size(), 2);
 
@@ -544,10 +554,10 @@ TEST_F(Cinetique, ClosingAsksSauvegardeOnlyForAnUnsavedFinishedRun)
 
 TEST_F(Cinetique, SettingsWrittenAtCloseAreReadAtTheNextCreation)
 {
-    form->LambdaSE->SetValue(450);
+    Enfant<TSpinEdit>(*form, "LambdaSE")->SetValue(450);
     form->DeltatSBUpClick();
     form->DeltatSBUpClick();
-    form->ClipM->setChecked(true);
+    Enfant<QAction>(*form, "ClipM")->setChecked(true);
     form->close();
     const QByteArray ini = Reglages();
     for (const char* ligne : {"[Save]\r\nKurvalis=0\r\nClip=1\r\nFile=0\r\n",
@@ -555,12 +565,13 @@ TEST_F(Cinetique, SettingsWrittenAtCloseAreReadAtTheNextCreation)
         EXPECT_TRUE(ini.contains(ligne)) << ligne << "\n" << ini.toStdString();
 
     Cree();
-    EXPECT_EQ(form->LambdaSE->Value(), 450);
-    EXPECT_EQ(form->LabelDeltat->text(), "Dt=5 s");
+    EXPECT_EQ(Enfant<TSpinEdit>(*form, "LambdaSE")->Value(), 450);
+    EXPECT_EQ(Enfant<QLabel>(*form, "LabelDeltat")->text(), "Dt=5 s");
     EXPECT_EQ(form->Cinetique.NbreMax, 24);
-    EXPECT_TRUE(form->ClipM->isChecked());
-    EXPECT_FALSE(form->KurvalisM->isChecked());
-    EXPECT_EQ(form->SaveBtn->icon().cacheKey(), form->ClipM->icon().cacheKey());
+    EXPECT_TRUE(Enfant<QAction>(*form, "ClipM")->isChecked());
+    EXPECT_FALSE(Enfant<QAction>(*form, "KurvalisM")->isChecked());
+    EXPECT_EQ(Enfant<QToolButton>(*form, "SaveBtn")->icon().cacheKey(),
+              Enfant<QAction>(*form, "ClipM")->icon().cacheKey());
 }
 
 TEST(CinetiqueIndications, LongHintsShowInTheWindowsOwnStatusBarNotTheInstruments)
@@ -575,11 +586,13 @@ TEST(CinetiqueIndications, LongHintsShowInTheWindowsOwnStatusBarNotTheInstrument
         explicit Principale(THorlogeFactice& h) : TAppareilFactice(h) { statusBar(); }
     } principale(horloge);
     TCinetiqueForm form(principale);
-    for (const auto& [bouton, longue] : {std::pair<QWidget*, QString>{form.StopBtn, "Arrêt de l'acquisition"},
-                                         {form.StartBtn, "Lance l'acquisition"}}) {
+    for (const auto& [bouton, longue] :
+         {std::pair<QWidget*, QString>{Enfant<QToolButton>(form, "StopBtn"),
+                                       "Arrêt de l'acquisition"},
+          {Enfant<QPushButton>(form, "StartBtn"), "Lance l'acquisition"}}) {
         QStatusTipEvent survol(bouton->statusTip());
         QCoreApplication::sendEvent(bouton, &survol);
-        EXPECT_EQ(form.BarreEtat->currentMessage(), longue);
+        EXPECT_EQ(Enfant<QStatusBar>(form, "BarreEtat")->currentMessage(), longue);
         EXPECT_TRUE(principale.statusBar()->currentMessage().isEmpty());
     }
     DossierDonnees.clear();
@@ -607,7 +620,7 @@ protected:
 
         const double valeurs[] = {0.5, 0.4567, 0.3, 0.00001234, 2, -0.125};
         appareil.absorbance = [valeurs](double t) { return valeurs[int(t) / 3]; };
-        form->DureeEdit->setText("30");
+        Enfant<QLineEdit>(*form, "DureeEdit")->setText("30");
         form->DureeEditExit();
         Prepare();
         form->StartBtnClick();
@@ -625,7 +638,7 @@ protected:
         Ticks(1);
         form->StopBtnClick();       // 6 points of at most 10: kept
         ASSERT_EQ(form->EtatAcq(), eaTerminee);
-        ASSERT_EQ(form->Graphe.NbrePoints, 6);
+        ASSERT_EQ(form->Cinetique.Graphe.NbrePoints, 6);
         dialogues.questions.clear();
     }
     void TearDown() override
@@ -646,17 +659,17 @@ protected:
 TEST_F(Sauvegarde, FileInBothLayoutsByteForByte)
 {
     const LocaleFixe francais(QLocale::French, QLocale::France);
-    form->FileM->setChecked(true);
+    Enfant<QAction>(*form, "FileM")->setChecked(true);
     const QString kv3 = dossier.filePath("run.Kv3");
     const QString txt = dossier.filePath("run.txt");
     dialogues.Repond(true, kv3);
     dialogues.Repond(true, txt);
     form->SaveBtnClick();
-    EXPECT_TRUE(form->FormatKV3);
+    EXPECT_TRUE(form->FormatKV3());
     form->SaveBtnClick();
-    EXPECT_FALSE(form->FormatKV3);
-    EXPECT_EQ(form->NomFichierData, txt);
-    EXPECT_TRUE(form->DejaSauve);
+    EXPECT_FALSE(form->FormatKV3());
+    EXPECT_EQ(form->NomFichierData(), txt);
+    EXPECT_TRUE(form->DejaSauve());
     EXPECT_EQ(dialogues.questions, QStringList({"Sauvegarde données", "Sauvegarde données"}));
 
     const QByteArray attenduKv3 =
@@ -680,18 +693,18 @@ TEST_F(Sauvegarde, FileInBothLayoutsByteForByte)
 
 TEST_F(Sauvegarde, AFileThatCannotBeWrittenIsReportedAndStaysUnsaved)
 {
-    form->FileM->setChecked(true);
+    Enfant<QAction>(*form, "FileM")->setChecked(true);
     dialogues.Repond(true, dossier.filePath("absent/run.kv3"));
     form->SaveBtnClick();
     EXPECT_EQ(dialogues.messages, QStringList({"Erreur d'écriture du fichier"}));
-    EXPECT_FALSE(form->DejaSauve);
+    EXPECT_FALSE(form->DejaSauve());
     dialogues.Repond(false);    // so closing still offers to save
     form->close();
     EXPECT_EQ(dialogues.questions.last(), "Sauvegarde");
 
     dialogues.Repond(false);    // save dialog cancelled: nothing written, nothing changed
     form->SaveBtnClick();
-    EXPECT_FALSE(form->DejaSauve);
+    EXPECT_FALSE(form->DejaSauve());
     EXPECT_EQ(dialogues.messages.size(), 1);
 }
 
@@ -701,10 +714,10 @@ TEST_F(Sauvegarde, CompanionAsNewFileThenNewPageThenClipboard)
     ASSERT_TRUE(compagnon.ecoute);
     dialogues.RepondDialogue(false, {});    // parameter dialog cancelled: nothing sent
     form->SaveBtnClick();
-    EXPECT_FALSE(form->DejaSauve);
+    EXPECT_FALSE(form->DejaSauve());
     dialogues.RepondDialogue(true, {});
     form->SaveBtnClick();
-    EXPECT_TRUE(form->DejaSauve);
+    EXPECT_TRUE(form->DejaSauve());
     ASSERT_TRUE(compagnon.Attend(1));
     const QStringList bloc = compagnon.recus[0].pressePapier.split("\r\n");
     ASSERT_EQ(bloc.size(), 15);
@@ -717,7 +730,7 @@ TEST_F(Sauvegarde, CompanionAsNewFileThenNewPageThenClipboard)
     form->ResetBtnClick();
     appareil.absorbance = [](double) { return 0.2; };
     Lance();
-    EXPECT_FALSE(form->DejaSauve);
+    EXPECT_FALSE(form->DejaSauve());
     dialogues.RepondDialogue(true, {});
     form->SaveBtnClick();
     ASSERT_TRUE(compagnon.Attend(2));
@@ -727,10 +740,10 @@ TEST_F(Sauvegarde, CompanionAsNewFileThenNewPageThenClipboard)
     // Picking the clipboard copies at once, asks nothing and stays the destination.
     form->ResetBtnClick();
     Lance();
-    form->KurvalisMClick(form->ClipM);
-    EXPECT_TRUE(form->ClipM->isChecked());
-    EXPECT_FALSE(form->KurvalisM->isChecked());
-    EXPECT_TRUE(form->DejaSauve);
+    form->KurvalisMClick(Enfant<QAction>(*form, "ClipM"));
+    EXPECT_TRUE(Enfant<QAction>(*form, "ClipM")->isChecked());
+    EXPECT_FALSE(Enfant<QAction>(*form, "KurvalisM")->isChecked());
+    EXPECT_TRUE(form->DejaSauve());
     EXPECT_EQ(dialogues.questions.size(), 3);
     const QStringList copie = LitPressePapier().split("\r\n");
     EXPECT_EQ(copie.size(), 5 + 12 + 1);
@@ -740,10 +753,10 @@ TEST_F(Sauvegarde, CompanionAsNewFileThenNewPageThenClipboard)
 
 TEST_F(Sauvegarde, NoDestinationCheckedSavesNothing)
 {
-    form->KurvalisM->setChecked(false);
+    Enfant<QAction>(*form, "KurvalisM")->setChecked(false);
     form->SaveBtnClick();
     EXPECT_TRUE(dialogues.questions.isEmpty());
-    EXPECT_FALSE(form->DejaSauve);
+    EXPECT_FALSE(form->DejaSauve());
 }
 
 // Ctrl+S is "Sauver", as in the spectrum window; without the companion link "vers
@@ -757,12 +770,12 @@ TEST_F(Sauvegarde, ControlSSavesAndWithoutTheLinkNothingGoesToKurvalis)
     CopiePressePapier(QStringLiteral("avant"));
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(dialogues.questions.isEmpty());
-    EXPECT_FALSE(form->DejaSauve);
+    EXPECT_FALSE(form->DejaSauve());
     EXPECT_EQ(LitPressePapier(), "avant");
 
-    form->ClipM->setChecked(true);
+    Enfant<QAction>(*form, "ClipM")->setChecked(true);
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(form->DejaSauve);
+    EXPECT_TRUE(form->DejaSauve());
     const QStringList copie = LitPressePapier().split("\r\n");
     EXPECT_EQ(copie.value(0), QCoreApplication::applicationFilePath());
     EXPECT_EQ(copie.value(2), "") << "no parameter dialog: no comment";
@@ -799,7 +812,7 @@ TEST_F(Cinetique, FinishedRunIsAnalysedInThePanelWithTheBestCurveOverThePoints)
     Prepare();
     Lance();    // 0.8·e^(−t/90), 42 points
     ASSERT_EQ(form->EtatAcq(), eaTerminee);
-    EXPECT_TRUE(form->PanneauAnalyse->isVisible());
+    EXPECT_TRUE(Enfant<QWidget>(*form, "PanneauAnalyse")->isVisible());
     QLabel* resultats = Resultats(*form);
     ASSERT_TRUE(resultats);
     const QString texte = resultats->accessibleDescription();
@@ -808,38 +821,38 @@ TEST_F(Cinetique, FinishedRunIsAnalysedInThePanelWithTheBestCurveOverThePoints)
                                 "R² =", "Verdict : ordre 1 le plus probable",
                                 "Vitesse initiale (5 points)"})
         EXPECT_TRUE(texte.contains(QString::fromUtf8(morceau))) << morceau;
-    EXPECT_EQ(form->Analyse.nbrePoints, 42);
-    EXPECT_NEAR(form->Analyse.Ajustement(oc1).k, 1 / 90.0, 0.02 / 90);
+    EXPECT_EQ(form->Analyse().nbrePoints, 42);
+    EXPECT_NEAR(form->Analyse().Ajustement(oc1).k, 1 / 90.0, 0.02 / 90);
 
     // The fitted curve runs between the points, where no square covers it.
     qint32 xi, yi;
-    form->Graphe.WindowXY(46.5, 0.8 * std::exp(-46.5 / 90), xi, yi);
-    EXPECT_TRUE(CourbeBleue(form->Oscillo->image, xi, yi));
+    form->Cinetique.Graphe.WindowXY(46.5, 0.8 * std::exp(-46.5 / 90), xi, yi);
+    EXPECT_TRUE(CourbeBleue(Enfant<TZoneImage>(*form, "Oscillo")->image, xi, yi));
 
-    form->AInfZeroCB->setChecked(true);
-    form->VitesseSE->setValue(8);
-    EXPECT_FALSE(form->Analyse.options.AInfLibre);
+    Enfant<QCheckBox>(*form, "AInfZeroCB")->setChecked(true);
+    Enfant<QSpinBox>(*form, "VitesseSE")->setValue(8);
+    EXPECT_FALSE(form->Analyse().options.AInfLibre);
     EXPECT_TRUE(resultats->text().contains("A∞ fixé à 0"));
     EXPECT_TRUE(resultats->text().contains("Vitesse initiale (8 points)"));
     EXPECT_EQ(resultats->accessibleDescription(), resultats->text());
 
     // The linearised view: ln A against t, with its straight line.
-    form->TraceCB->setCurrentIndex(2);
-    const Tgraphe& g = form->GrapheLineaire;
+    Enfant<QComboBox>(*form, "TraceCB")->setCurrentIndex(2);
+    const Tgraphe& g = form->GrapheLineaire();
     EXPECT_EQ(g.mondeY.nom, "ln(A − A∞)");
     ASSERT_EQ(g.NbrePoints, 42);
-    EXPECT_NEAR(g.valeurY[10], std::log(form->Graphe.valeurY[10]), 1e-12);
+    EXPECT_NEAR(g.valeurY[10], std::log(form->Cinetique.Graphe.valeurY[10]), 1e-12);
     g.WindowXY(46.5, std::log(0.8) - 46.5 / 90, xi, yi);
-    EXPECT_TRUE(CourbeBleue(form->Oscillo->image, xi, yi));
+    EXPECT_TRUE(CourbeBleue(Enfant<TZoneImage>(*form, "Oscillo")->image, xi, yi));
     // Over two minutes, and still ticked in seconds like its title "t(s)".
     EXPECT_GT(g.mondeX.maxi, 120);
     EXPECT_FALSE(g.mondeX.isDate);
 
     // A new run hides the panel and shows its points again.
     form->ResetBtnClick();
-    EXPECT_FALSE(form->PanneauAnalyse->isVisible());
+    EXPECT_FALSE(Enfant<QWidget>(*form, "PanneauAnalyse")->isVisible());
     form->StartBtnClick();
-    EXPECT_EQ(form->TraceCB->currentIndex(), 0);
+    EXPECT_EQ(Enfant<QComboBox>(*form, "TraceCB")->currentIndex(), 0);
     form->StopBtnClick();
 }
 
@@ -859,47 +872,49 @@ TEST_F(Cinetique, SpanBetweenMarkersOrDraggedOnTheGraph)
         }
     }
     ASSERT_EQ(form->EtatAcq(), eaTerminee);
-    ASSERT_EQ(form->PlageCB->count(), 3);
-    EXPECT_EQ(form->PlageCB->itemText(0), "Toute l'acquisition");
-    EXPECT_EQ(form->PlageCB->itemText(1), "Du « réactif » au « fin »");
-    EXPECT_EQ(form->PlageCB->itemText(2), "Du « fin » à la fin");
+    ASSERT_EQ(Enfant<QComboBox>(*form, "PlageCB")->count(), 3);
+    EXPECT_EQ(Enfant<QComboBox>(*form, "PlageCB")->itemText(0), "Toute l'acquisition");
+    EXPECT_EQ(Enfant<QComboBox>(*form, "PlageCB")->itemText(1), "Du « réactif » au « fin »");
+    EXPECT_EQ(Enfant<QComboBox>(*form, "PlageCB")->itemText(2), "Du « fin » à la fin");
 
-    form->PlageCB->setCurrentIndex(1);
-    EXPECT_EQ(form->Analyse.tDebut, 30);
-    EXPECT_EQ(form->Analyse.tFin, 90);
-    EXPECT_EQ(form->Analyse.nbrePoints, 21);
-    EXPECT_EQ(TexteVerdict(form->Analyse), "ordre 1 le plus probable");
-    EXPECT_NEAR(form->Analyse.Ajustement(oc1).k, 1 / 40.0, 0.02 / 40);
+    Enfant<QComboBox>(*form, "PlageCB")->setCurrentIndex(1);
+    EXPECT_EQ(form->Analyse().tDebut, 30);
+    EXPECT_EQ(form->Analyse().tFin, 90);
+    EXPECT_EQ(form->Analyse().nbrePoints, 21);
+    EXPECT_EQ(TexteVerdict(form->Analyse()), "ordre 1 le plus probable");
+    EXPECT_NEAR(form->Analyse().Ajustement(oc1).k, 1 / 40.0, 0.02 / 40);
 
     // A drag on the graph, each end midway between two readings.
     const auto glisse = [&](double t1, double t2) {
         qint32 x1, x2, y;
-        form->Graphe.WindowXY(t1, 0.3, x1, y);
-        form->Graphe.WindowXY(t2, 0.3, x2, y);
-        QTest::mousePress(form->Oscillo, Qt::LeftButton, {}, QPoint(x1, y));
-        QTest::mouseMove(form->Oscillo, QPoint((x1 + x2) / 2, y));
-        QTest::mouseRelease(form->Oscillo, Qt::LeftButton, {}, QPoint(x2, y));
+        form->Cinetique.Graphe.WindowXY(t1, 0.3, x1, y);
+        form->Cinetique.Graphe.WindowXY(t2, 0.3, x2, y);
+        QTest::mousePress(Enfant<TZoneImage>(*form, "Oscillo"), Qt::LeftButton, {}, QPoint(x1, y));
+        QTest::mouseMove(Enfant<TZoneImage>(*form, "Oscillo"), QPoint((x1 + x2) / 2, y));
+        QTest::mouseRelease(Enfant<TZoneImage>(*form, "Oscillo"), Qt::LeftButton, {},
+                            QPoint(x2, y));
     };
     glisse(61.5, 31.5);
-    ASSERT_EQ(form->PlageCB->count(), 4);
-    EXPECT_EQ(form->PlageCB->currentIndex(), 3);
-    EXPECT_TRUE(form->PlageCB->currentText().startsWith("Sélection sur le graphe"));
-    EXPECT_EQ(form->Analyse.tDebut, 33);
-    EXPECT_EQ(form->Analyse.tFin, 60);
-    EXPECT_EQ(form->Analyse.nbrePoints, 10);
+    ASSERT_EQ(Enfant<QComboBox>(*form, "PlageCB")->count(), 4);
+    EXPECT_EQ(Enfant<QComboBox>(*form, "PlageCB")->currentIndex(), 3);
+    EXPECT_TRUE(
+        Enfant<QComboBox>(*form, "PlageCB")->currentText().startsWith("Sélection sur le graphe"));
+    EXPECT_EQ(form->Analyse().tDebut, 33);
+    EXPECT_EQ(form->Analyse().tFin, 60);
+    EXPECT_EQ(form->Analyse().nbrePoints, 10);
 
     // Too few points: the panel says why.
     glisse(31.5, 40.5);
-    EXPECT_FALSE(form->Analyse.valide);
-    EXPECT_FALSE(form->Analyse.message.isEmpty());
-    EXPECT_TRUE(Resultats(*form)->text().startsWith(form->Analyse.message));
+    EXPECT_FALSE(form->Analyse().valide);
+    EXPECT_FALSE(form->Analyse().message.isEmpty());
+    EXPECT_TRUE(Resultats(*form)->text().startsWith(form->Analyse().message));
     // A click is no span; the whole run is still one choice away.
-    const QString courte = form->PlageCB->currentText();
+    const QString courte = Enfant<QComboBox>(*form, "PlageCB")->currentText();
     glisse(50, 50.5);
-    EXPECT_EQ(form->PlageCB->count(), 4);
-    EXPECT_EQ(form->PlageCB->currentText(), courte);
-    form->PlageCB->setCurrentIndex(0);
-    EXPECT_EQ(form->Analyse.nbrePoints, 42);
+    EXPECT_EQ(Enfant<QComboBox>(*form, "PlageCB")->count(), 4);
+    EXPECT_EQ(Enfant<QComboBox>(*form, "PlageCB")->currentText(), courte);
+    Enfant<QComboBox>(*form, "PlageCB")->setCurrentIndex(0);
+    EXPECT_EQ(form->Analyse().nbrePoints, 42);
 }
 
 TEST_F(Cinetique, CsvExportAndAnalysisCopyThroughTheWindow)
@@ -911,31 +926,31 @@ TEST_F(Cinetique, CsvExportAndAnalysisCopyThroughTheWindow)
 
     const QString sansExtension = dossier.path() + "/essai";
     dialogues.Repond(true, sansExtension);
-    form->ExporteBtn->click();
+    Enfant<QPushButton>(*form, "ExporteBtn")->click();
     EXPECT_EQ(dialogues.questions.last(), "Exporter pour un tableur");
     QFile f(sansExtension + ".csv");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray octets = f.readAll();
-    EXPECT_EQ(octets, CsvCinetique(form->RunCourant(), &form->Analyse));
+    EXPECT_EQ(octets, CsvCinetique(form->RunCourant(), &form->Analyse()));
     EXPECT_TRUE(octets.startsWith("\xEF\xBB\xBF" "Cinétique à 600 nm;"));
     const QList<QByteArray> lignes = octets.split('\n');
     ASSERT_GT(lignes.size(), 5);
     EXPECT_EQ(lignes[2], "t (s);A\r");
     EXPECT_EQ(lignes[3], "0;0,8\r");
     EXPECT_TRUE(octets.contains("\r\nVerdict;ordre 1 le plus probable\r\n"));
-    EXPECT_FALSE(form->DejaSauve) << "an export is not the run's save";
+    EXPECT_FALSE(form->DejaSauve()) << "an export is not the run's save";
 
     // A name with its own extension keeps it; a cancelled dialog writes nothing.
     dialogues.Repond(true, dossier.path() + "/essai.txt");
-    form->ExporteBtn->click();
+    Enfant<QPushButton>(*form, "ExporteBtn")->click();
     EXPECT_TRUE(QFile::exists(dossier.path() + "/essai.txt"));
     dialogues.Repond(false);
-    form->ExporteBtn->click();
+    Enfant<QPushButton>(*form, "ExporteBtn")->click();
     dialogues.Repond(true, dossier.path() + "/absent/essai.csv");
-    form->ExporteBtn->click();
+    Enfant<QPushButton>(*form, "ExporteBtn")->click();
     EXPECT_EQ(dialogues.messages, QStringList({"Erreur d'écriture du fichier"}));
 
-    form->CopieAnalyseBtn->click();
+    Enfant<QPushButton>(*form, "CopieAnalyseBtn")->click();
     const QString copie = LitPressePapier();
     EXPECT_TRUE(copie.startsWith("Analyse cinétique à 600 nm, acquisition du ")) << copie.toStdString();
     EXPECT_TRUE(copie.contains("\r\nVerdict : ordre 1 le plus probable\r\n"));
@@ -959,10 +974,10 @@ TEST_F(Cinetique, JournalFollowsTheRunAndGoesWhenTheRunIsSavedOrDiscarded)
     for (int tick = 0; tick < 5; ++tick) {
         const auto run = lu();
         ASSERT_TRUE(run) << "tick " << tick;
-        ASSERT_EQ(run->n, form->Graphe.NbrePoints);
+        ASSERT_EQ(run->n, form->Cinetique.Graphe.NbrePoints);
         for (qint32 i = 0; i < run->n; ++i) {
-            EXPECT_EQ(run->x[i], form->Graphe.valeurX[i]);
-            EXPECT_EQ(run->y[i], form->Graphe.valeurY[i]);
+            EXPECT_EQ(run->x[i], form->Cinetique.Graphe.valeurX[i]);
+            EXPECT_EQ(run->y[i], form->Cinetique.Graphe.valeurY[i]);
         }
         Ticks(1);
     }
@@ -980,9 +995,9 @@ TEST_F(Cinetique, JournalFollowsTheRunAndGoesWhenTheRunIsSavedOrDiscarded)
         Ticks(1);
     run = lu();
     ASSERT_TRUE(run) << "a finished run keeps its journal until it is saved";
-    EXPECT_EQ(run->n, form->Graphe.NbrePoints);
+    EXPECT_EQ(run->n, form->Cinetique.Graphe.NbrePoints);
 
-    form->KurvalisMClick(form->ClipM);
+    form->KurvalisMClick(Enfant<QAction>(*form, "ClipM"));
     EXPECT_FALSE(QFile::exists(chemin)) << "copied";
 
     form->ResetBtnClick();
@@ -1010,7 +1025,7 @@ TEST_F(Cinetique, AJournalThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn)
     ASSERT_EQ(dialogues.messages.size(), 1);
     EXPECT_TRUE(dialogues.messages[0].startsWith("Le fichier de récupération ne peut être écrit ("));
     EXPECT_TRUE(dialogues.messages[0].endsWith(") : l'acquisition continue sans lui."));
-    EXPECT_EQ(form->Graphe.NbrePoints, 4);
+    EXPECT_EQ(form->Cinetique.Graphe.NbrePoints, 4);
     EXPECT_EQ(form->EtatAcq(), eaEnCours);
     form->StopBtnClick();
 }
@@ -1037,26 +1052,26 @@ TEST_F(Cinetique, RecoveryIsOfferedAtTheFirstShowingAndTakenOrDeclined)
         if (!accepte) {
             EXPECT_FALSE(QFile::exists(chemin));
             EXPECT_EQ(form->EtatAcq(), eaReglageLambda);
-            EXPECT_EQ(form->Graphe.NbrePoints, 0);
+            EXPECT_EQ(form->Cinetique.Graphe.NbrePoints, 0);
             continue;
         }
         EXPECT_EQ(form->EtatAcq(), eaTerminee);
-        ASSERT_EQ(form->Graphe.NbrePoints, 3);
+        ASSERT_EQ(form->Cinetique.Graphe.NbrePoints, 3);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(form->Graphe.valeurX[i], 4 * i);
-            EXPECT_EQ(form->Graphe.valeurY[i], 0.5 - 0.1 * i);
+            EXPECT_EQ(form->Cinetique.Graphe.valeurX[i], 4 * i);
+            EXPECT_EQ(form->Cinetique.Graphe.valeurY[i], 0.5 - 0.1 * i);
         }
-        ASSERT_EQ(form->Graphe.ListeRepere.size(), 1u);
-        EXPECT_EQ(form->Graphe.ListeRepere[0].Text, "ajout");
-        EXPECT_EQ(form->LambdaSE->Value(), 512);
+        ASSERT_EQ(form->Cinetique.Graphe.ListeRepere.size(), 1u);
+        EXPECT_EQ(form->Cinetique.Graphe.ListeRepere[0].Text, "ajout");
+        EXPECT_EQ(Enfant<TSpinEdit>(*form, "LambdaSE")->Value(), 512);
         EXPECT_EQ(form->Cinetique.DeltatMesure, 4);
         EXPECT_EQ(form->Cinetique.DureeMesure, 200);
         EXPECT_EQ(Visibles(), QStringList({"RàZ", "Sauver", "Quitter", "Zéro/Blanc"}));
-        EXPECT_TRUE(form->PanneauAnalyse->isVisible());
+        EXPECT_TRUE(Enfant<QWidget>(*form, "PanneauAnalyse")->isVisible());
         EXPECT_TRUE(form->TravailNonSauve());
         EXPECT_TRUE(QFile::exists(chemin)) << "kept until the run is saved";
 
-        form->KurvalisMClick(form->ClipM);
+        form->KurvalisMClick(Enfant<QAction>(*form, "ClipM"));
         EXPECT_TRUE(LitPressePapier().contains("\r\n8\t0.3\r\n"));
         EXPECT_FALSE(QFile::exists(chemin));
         // Measured in another session: a new run starts from the wavelength step.
@@ -1079,9 +1094,9 @@ TEST_F(Cinetique, OrdinateGrowsDuringTheRunToKeepEveryPointInView)
     Prepare();
     appareil.origine = horloge.ms;
     form->StartBtnClick();
-    QList<double> maxis{form->Graphe.mondeY.maxi};
+    QList<double> maxis{form->Cinetique.Graphe.mondeY.maxi};
     while (form->EtatAcq() == eaEnCours) {
-        const Tgraphe& g = form->Graphe;
+        const Tgraphe& g = form->Cinetique.Graphe;
         const qint32 n = g.NbrePoints;
         for (qint32 i = 0; i < n; ++i) {
             EXPECT_GE(g.valeurY[i], g.mondeY.mini) << i;
@@ -1090,7 +1105,7 @@ TEST_F(Cinetique, OrdinateGrowsDuringTheRunToKeepEveryPointInView)
         // The newest point is on the picture, drawn where the axis now puts it.
         qint32 xi, yi;
         g.WindowXY(g.valeurX[n - 1], g.valeurY[n - 1], xi, yi);
-        EXPECT_LT(qGray(form->Oscillo->image.pixel(xi, yi)), 60) << n;
+        EXPECT_LT(qGray(Enfant<TZoneImage>(*form, "Oscillo")->image.pixel(xi, yi)), 60) << n;
         if (maxis.last() != g.mondeY.maxi)
             maxis << g.mondeY.maxi;
         EXPECT_EQ(g.mondeY.mini, -0.1);
@@ -1098,8 +1113,8 @@ TEST_F(Cinetique, OrdinateGrowsDuringTheRunToKeepEveryPointInView)
     }
     EXPECT_EQ(maxis, QList<double>({1, 1.5, 2}));
     // The end-of-run rescale as before.
-    EXPECT_EQ(form->Graphe.mondeY.mini, 0);
-    EXPECT_DOUBLE_EQ(form->Graphe.mondeY.maxi, 123 / 60.0);
+    EXPECT_EQ(form->Cinetique.Graphe.mondeY.mini, 0);
+    EXPECT_DOUBLE_EQ(form->Cinetique.Graphe.mondeY.maxi, 123 / 60.0);
 }
 
 // Writes a picture of a finished run when KELVOR_CAPTURE_DIR names a folder.

@@ -13,6 +13,7 @@
 #include "support/attente.h"
 #include "support/controlescoupes.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "support/horlogefactice.h"
 #include "support/localefixe.h"
 #include "support/mnemoniques.h"
@@ -1214,8 +1215,8 @@ TEST_F(SpecMainTest, WithoutKurvalisTheMeasurementWindowsSaveToAFile)
         auto* cinetique = qobject_cast<TCinetiqueForm*>(w->FenetreCinetique);
         auto* beer = qobject_cast<TBeerForm*>(w->FenetreBeer);
         ASSERT_TRUE(cinetique && beer) << c.nom;
-        EXPECT_EQ(cinetique->FileM->isChecked(), c.fichier) << c.nom;
-        EXPECT_EQ(cinetique->KurvalisM->isChecked(), !c.fichier) << c.nom;
+        EXPECT_EQ(Enfant<QAction>(*cinetique, "FileM")->isChecked(), c.fichier) << c.nom;
+        EXPECT_EQ(Enfant<QAction>(*cinetique, "KurvalisM")->isChecked(), !c.fichier) << c.nom;
         EXPECT_EQ(beer->FileM->isChecked(), c.fichier) << c.nom;
         EXPECT_EQ(beer->Serie.SauveFichier, c.fichier) << c.nom;
         EXPECT_EQ(beer->Serie.SauveKurvalis, !c.fichier) << c.nom;

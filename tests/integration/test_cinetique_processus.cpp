@@ -130,10 +130,10 @@ TEST(KilledRun, ComesBackWithExactlyTheReadingsTheInstrumentAnswered)
     TCinetiqueForm form(liaison);
     form.show();
     ASSERT_TRUE(AttendsQue([&] { return form.EtatAcq() == eaTerminee; }));
-    ASSERT_EQ(form.Graphe.NbrePoints, Reponses);
+    ASSERT_EQ(form.Cinetique.Graphe.NbrePoints, Reponses);
     for (int i = 0; i < Reponses; ++i) {
-        EXPECT_EQ(form.Graphe.valeurX[i], run->x[i]);
-        EXPECT_EQ(form.Graphe.valeurY[i], run->y[i]);
+        EXPECT_EQ(form.Cinetique.Graphe.valeurX[i], run->x[i]);
+        EXPECT_EQ(form.Cinetique.Graphe.valeurY[i], run->y[i]);
     }
     EXPECT_EQ(dialogues.questions.size(), 1);
     DossierDonnees.clear();

@@ -6,9 +6,10 @@
 #include "windows/kelvorcinet.h"
 
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "support/horlogefactice.h"
-#include "support/qtprint.h"
 #include "support/localefixe.h"
+#include "support/qtprint.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -49,7 +50,7 @@ TEST_F(CinetiqueSimulee, StoredAbsorbancesAreThoseOfTheInstrumentsIntensities)
     TPhysique optique = sim.physique;   // the same optics, to recompute every count
 
     TCinetiqueForm form(*liaison);
-    form.DureeEdit->setText("30");
+    Enfant<QLineEdit>(form, "DureeEdit")->setText("30");
     form.DureeEditExit();
     form.LambdaBtnClick();
     ASSERT_EQ(form.EtatAcq(), eaReglageZero);
@@ -69,7 +70,7 @@ TEST_F(CinetiqueSimulee, StoredAbsorbancesAreThoseOfTheInstrumentsIntensities)
         form.TimerTimer();
     }
     ASSERT_EQ(form.EtatAcq(), eaTerminee);
-    ASSERT_EQ(form.Graphe.NbrePoints, 12);      // 0 .. 33 s
+    ASSERT_EQ(form.Cinetique.Graphe.NbrePoints, 12);    // 0 .. 33 s
     EXPECT_EQ(sim.Commandes(), QList<QByteArray>(12, "MEASURE WITH LAMP"));
 
     TPhysique solvant = optique;
@@ -77,14 +78,15 @@ TEST_F(CinetiqueSimulee, StoredAbsorbancesAreThoseOfTheInstrumentsIntensities)
     const double obscurite = optique.Obscurite();
     const double blanc = solvant.Intensite(600, 0);
     for (int i = 0; i < 12; ++i) {
-        const double t = form.Graphe.valeurX[i];
+        const double t = form.Cinetique.Graphe.valeurX[i];
         EXPECT_EQ(t, 3 * i);
         const double intensite = optique.Intensite(600, optique.debutReaction + t);
         const double attendue = std::clamp(-std::log10((intensite - obscurite) / (blanc - obscurite)),
                                            -0.3, 2.5);
-        EXPECT_NEAR(form.Graphe.valeurY[i], attendue, 1e-12) << "point " << i;
+        EXPECT_NEAR(form.Cinetique.Graphe.valeurY[i], attendue, 1e-12) << "point " << i;
     }
-    EXPECT_GT(form.Graphe.valeurY[0], form.Graphe.valeurY[11]);  // the colour fades
+    // The colour fades.
+    EXPECT_GT(form.Cinetique.Graphe.valeurY[0], form.Cinetique.Graphe.valeurY[11]);
     EXPECT_TRUE(dialogues.messages.isEmpty());
     EXPECT_TRUE(vue.erreurs.isEmpty());
 }
@@ -110,18 +112,19 @@ TEST_F(CinetiqueSimulee, AMissedReadingAddsNoPointAndTheRunGoesOn)
         form.TimerTimer();
     }
     ASSERT_EQ(form.EtatAcq(), eaEnCours);
-    ASSERT_EQ(form.Graphe.NbrePoints, 3);
-    EXPECT_EQ(form.Graphe.valeurX[1], 3);
-    EXPECT_EQ(form.Graphe.valeurX[2], 9);
+    ASSERT_EQ(form.Cinetique.Graphe.NbrePoints, 3);
+    EXPECT_EQ(form.Cinetique.Graphe.valeurX[1], 3);
+    EXPECT_EQ(form.Cinetique.Graphe.valeurX[2], 9);
     TPhysique solvant = optique;
     solvant.cuve = cuSolvant;
     const double obscurite = optique.Obscurite();
     const double blanc = solvant.Intensite(600, 0);
     for (int i = 0; i < 3; ++i) {
-        const double t = form.Graphe.valeurX[i];
+        const double t = form.Cinetique.Graphe.valeurX[i];
         const double intensite = optique.Intensite(600, optique.debutReaction + t);
-        EXPECT_NEAR(form.Graphe.valeurY[i], -std::log10((intensite - obscurite) / (blanc - obscurite)),
-                    1e-12) << "point " << i;
+        EXPECT_NEAR(form.Cinetique.Graphe.valeurY[i],
+                    -std::log10((intensite - obscurite) / (blanc - obscurite)), 1e-12)
+            << "point " << i;
     }
     EXPECT_TRUE(dialogues.messages.isEmpty());
 }
@@ -147,7 +150,7 @@ TEST_F(CinetiqueSimulee, AnalysisOfASimulatedRunFindsTheSimulatorsRateConstant)
         form.TimerTimer();
     }
     ASSERT_EQ(form.EtatAcq(), eaTerminee);
-    ASSERT_EQ(form.Graphe.NbrePoints, 42);
+    ASSERT_EQ(form.Cinetique.Graphe.NbrePoints, 42);
     QLabel* resultats = nullptr;
     for (QLabel* l : form.findChildren<QLabel*>())
         if (l->accessibleName() == "Analyse cinétique")
@@ -155,8 +158,8 @@ TEST_F(CinetiqueSimulee, AnalysisOfASimulatedRunFindsTheSimulatorsRateConstant)
     ASSERT_TRUE(resultats);
     EXPECT_TRUE(resultats->accessibleDescription().contains("ordre 1 le plus probable"))
         << resultats->accessibleDescription().toStdString();
-    ASSERT_EQ(form.Analyse.probables, QList<TOrdreCinet>({oc1}));
-    EXPECT_NEAR(form.Analyse.Ajustement(oc1).k, sim.physique.constanteVitesse,
+    ASSERT_EQ(form.Analyse().probables, QList<TOrdreCinet>({oc1}));
+    EXPECT_NEAR(form.Analyse().Ajustement(oc1).k, sim.physique.constanteVitesse,
                 0.05 * sim.physique.constanteVitesse);
     EXPECT_TRUE(dialogues.messages.isEmpty());
 }
@@ -175,7 +178,7 @@ TEST_F(CinetiqueSimulee, CaptureOfTheAnalysis)
     TCinetiqueForm form(*liaison);
     form.resize(1100, 600);
     form.show();
-    form.DureeEdit->setText("180");
+    Enfant<QLineEdit>(form, "DureeEdit")->setText("180");
     form.DureeEditExit();
     form.LambdaBtnClick();
     form.ZeroBtnClick();
@@ -191,10 +194,10 @@ TEST_F(CinetiqueSimulee, CaptureOfTheAnalysis)
         form.TimerTimer();
     }
     ASSERT_EQ(form.EtatAcq(), eaTerminee);
-    form.PlageCB->setCurrentIndex(1);
+    Enfant<QComboBox>(form, "PlageCB")->setCurrentIndex(1);
     QTest::qWait(100);      // a picture for people: the layout settles
     EXPECT_TRUE(form.grab().save(sortie + "/kinetics-analysis.png"));
-    form.TraceCB->setCurrentIndex(2);
+    Enfant<QComboBox>(form, "TraceCB")->setCurrentIndex(2);
     QTest::qWait(100);
     EXPECT_TRUE(form.grab().save(sortie + "/kinetics-analysis-linearised.png"));
 }
@@ -245,12 +248,13 @@ TEST_F(CinetiqueTempsReel, StampsAreExactMultiplesOfTheIntervalWhateverThePhaseO
     for (int phase : {50, 600, 950}) {
         AttendsQue([&] { return std::abs(QTime::currentTime().msec() - phase) <= 5; }, 1100);
         Demarre(*form);
-        ASSERT_TRUE(AttendsQue([&] { return form->Graphe.NbrePoints == 3; }, 2600)) << phase;
+        ASSERT_TRUE(AttendsQue([&] { return form->Cinetique.Graphe.NbrePoints == 3; }, 2600))
+            << phase;
         form->StopBtnClick();
         form->ResetBtnClick();
         ASSERT_EQ(demandes.size(), 3) << phase;
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(form->Graphe.valeurX[i], i) << "phase " << phase;
+            EXPECT_EQ(form->Cinetique.Graphe.valeurX[i], i) << "phase " << phase;
             // Two clocks each read in whole milliseconds: the test's may see a request
             // up to 1 ms before the program's own due time.
             EXPECT_GE(demandes[i], 1000 * i - 1) << "never early, phase " << phase;
@@ -290,23 +294,23 @@ TEST_F(CinetiqueTempsReel, AnOpenMarkerBoxHoldsNoReadingBack)
         if (demandes.size() == 2 && !clique) {
             clique = true;
             EXPECT_TRUE(liaison->EchangeEnCours());
-            form->RepereBtn->click();
+            Enfant<QToolButton>(*form, "RepereBtn")->click();
         }
     });
     Demarre(*form);
-    ASSERT_TRUE(AttendsQue([&] { return form->Graphe.ListeRepere.size() == 1; }, 10000));
+    ASSERT_TRUE(AttendsQue([&] { return form->Cinetique.Graphe.ListeRepere.size() == 1; }, 10000));
     SetDialogues(&dialogues);
 
     EXPECT_GE(boite.pendantLaSaisie, 7) << "readings went on while the box was open";
-    const qint32 n = form->Graphe.NbrePoints;
+    const qint32 n = form->Cinetique.Graphe.NbrePoints;
     ASSERT_GE(n, 9);
     for (qint32 i = 0; i < n; ++i) {
-        EXPECT_EQ(form->Graphe.valeurX[i], i) << "point " << i;
+        EXPECT_EQ(form->Cinetique.Graphe.valeurX[i], i) << "point " << i;
         EXPECT_GE(demandes[i], 1000 * i - 1) << "request " << i;   // clocks truncate apart
         EXPECT_LT(demandes[i], 1000 * i + 400) << "request " << i;
     }
-    EXPECT_EQ(form->Graphe.ListeRepere[0].Valeur, 1);
-    EXPECT_EQ(form->Graphe.ListeRepere[0].Text, "ajout");
+    EXPECT_EQ(form->Cinetique.Graphe.ListeRepere[0].Valeur, 1);
+    EXPECT_EQ(form->Cinetique.Graphe.ListeRepere[0].Text, "ajout");
     form->StopBtnClick();
 }
 
