@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 namespace kelvor {
 
@@ -29,6 +30,9 @@ public:
     // An instrument answers: the controls that talk to it are enabled only then. An
     // instrument that is not behind a connection search is always there.
     virtual bool EnLigne() const { return true; }
+    // The main peak (λmax, nm) of the spectrum last measured or opened, which the
+    // kinetics and Beer-Lambert windows offer as their wavelength; none without one.
+    virtual std::optional<qint32> LambdaPic() const { return std::nullopt; }
     // etat runs, as long as contexte lives, each time the connection is made or lost and
     // each time an exchange begins or ends: the windows enable their controls again.
     virtual void SuitEtat(QObject* contexte, std::function<void()> etat)

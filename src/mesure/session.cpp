@@ -1,12 +1,13 @@
 #include "mesure/session.h"
 
 #include "instrument/port.h"
+#include "mesure/pics.h"
 #include "util/labutil.h"
 
 namespace kelvor {
 
 TSession::TSession(TPort& port, Tspectro& spectro)
-    : Port(port), Liaison(port, spectro, *this), Spectre(spectro, Liaison, *this)
+    : Port(port), Liaison(port, spectro, *this), Spectre(spectro, Liaison, *this), spectro_(spectro)
 {
 }
 
@@ -68,6 +69,17 @@ void TSession::Sablier(bool actif)
 {
     if (vue_)
         vue_->Sablier(actif);
+}
+
+std::optional<qint32> TSession::LambdaPic() const
+{
+    if (!Spectre.dataOK)
+        return std::nullopt;
+    // Only the points that hold a value count: a scan empties the whole range first.
+    const TPics pics = CherchePics(Spectre.Graphe.valeurY, spectro_.MiniLambda(), spectro_.MaxiLambda);
+    if (pics.Vide())
+        return std::nullopt;
+    return pics.LambdaMax().lambda;
 }
 
 void TSession::SuitEtat(QObject* contexte, std::function<void()> etat)

@@ -73,6 +73,7 @@ public:
     void SetMode(Tmode acq) override;
     bool EchangeEnCours() const override { return Liaison.EchangeEnCours(); }
     void SuitEtat(QObject* contexte, std::function<void()> etat) override;
+    std::optional<qint32> LambdaPic() const override;
 
 private:
     // TVueLiaison: scan lines and their ends go to the spectrum, the rest to the view.
@@ -110,6 +111,7 @@ private:
     };
     std::vector<TSuivant> suivants_;
 
+    Tspectro& spectro_;
     TVueSession* vue_ = nullptr;
     bool adieuFait = false;
 };

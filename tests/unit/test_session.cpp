@@ -114,6 +114,21 @@ TEST_F(Session, ARefusedWriteIsAFailedReadingReportedOnceAndSilentAfterGoodbye)
     EXPECT_TRUE(vue.erreurs.isEmpty());
 }
 
+TEST_F(Session, TheLastSpectrumsMainPeakIsOfferedToTheOtherWindows)
+{
+    EXPECT_EQ(session.LambdaPic(), std::nullopt) << "no spectrum yet";
+    session.Spectre.DemarreBlanc(400, 600);
+    Scan(400, 600, 100000);
+    session.Spectre.DemarreSpectre(400, 600);
+    for (qint32 l = 400; l <= 600; l += spectro.pasLambda) {
+        // A band centred on 520 nm: intensity falls to a tenth at the top (A = 1).
+        const double a = std::exp(-std::pow((l - 520) / 30.0, 2));
+        port.Ligne(QByteArray::number(l) + ':' + QByteArray::number(qRound(100000 * std::pow(10, -a))));
+    }
+    ASSERT_TRUE(session.Spectre.dataOK);
+    EXPECT_EQ(session.LambdaPic(), 520);
+}
+
 TEST_F(Session, WindowsFollowTheConnectionWhileTheyLive)
 {
     qint32 vivante = 0, morte = 0;
