@@ -27,9 +27,11 @@ const QStringList NomsModes = {QStringLiteral("increment"), QStringLiteral("beer
 const QStringList NomsAjustements = {QStringLiteral("rapportSommes"),
                                      QStringLiteral("origine"), QStringLiteral("affine")};
 
-QString Date(const QDateTime& d)
+// A date the program does not know stays out of the object.
+void InsereDate(QJsonObject& o, const QString& cle, const QDateTime& d)
 {
-    return d.toString(Qt::ISODateWithMs);
+    if (d.isValid())
+        o.insert(cle, d.toString(Qt::ISODateWithMs));
 }
 
 // ---------------------------------------------------------------- writing
@@ -60,9 +62,10 @@ QJsonObject Json(const TRunExp& r)
     QJsonArray reperes;
     for (const TRepereTexte& m : r.reperes)
         reperes.append(QJsonObject{{"t", m.Valeur}, {"texte", m.Text}});
-    QJsonObject o{{"debut", Date(r.debut)}, {"lambda", r.lambda},   {"deltat", r.deltat},
-                  {"duree", r.duree},       {"t", Reels(r.t)},      {"a", Reels(r.a)},
-                  {"reperes", reperes},     {"aInfNul", r.aInfNul}};
+    QJsonObject o{{"lambda", r.lambda},   {"deltat", r.deltat}, {"duree", r.duree},
+                  {"t", Reels(r.t)},      {"a", Reels(r.a)},    {"reperes", reperes},
+                  {"aInfNul", r.aInfNul}};
+    InsereDate(o, "debut", r.debut);
     if (r.plage)
         o.insert("plage", QJsonObject{{"t1", r.plage->t1}, {"t2", r.plage->t2}});
     return o;
@@ -81,8 +84,7 @@ QJsonObject Json(const TSerieBeerExp& b)
                   {"etalons", etalons},
                   {"inconnus", Reels(b.inconnus)},
                   {"ajustement", NomsAjustements[b.ajustement]}};
-    if (b.dateEtalons)
-        o.insert("dateEtalons", Date(*b.dateEtalons));
+    InsereDate(o, "dateEtalons", b.dateEtalons);
     return o;
 }
 
@@ -95,10 +97,11 @@ QJsonObject Json(const TExperience& e)
     for (const TSpectreExp& s : e.spectresGardes)
         gardes.append(Json(s));
     spectres.insert("gardes", gardes);
-    if (e.blanc)
-        spectres.insert("blanc", QJsonObject{{"debut", e.blanc->debut},
-                                             {"fin", e.blanc->fin},
-                                             {"date", Date(e.blanc->date)}});
+    if (e.blanc) {
+        QJsonObject blanc{{"debut", e.blanc->debut}, {"fin", e.blanc->fin}};
+        InsereDate(blanc, "date", e.blanc->date);
+        spectres.insert("blanc", blanc);
+    }
     QJsonArray cinetiques;
     for (const TRunExp& r : e.cinetiques)
         cinetiques.append(Json(r));
@@ -109,6 +112,11 @@ QJsonObject Json(const TExperience& e)
             {"spectres", spectres},
             {"cinetiques", cinetiques},
             {"beer", Json(e.beer)}};
+}
+
+QByteArray Octets(const QJsonObject& racine)
+{
+    return QJsonDocument(racine).toJson(QJsonDocument::Indented);
 }
 
 // ---------------------------------------------------------------- reading
@@ -193,8 +201,11 @@ public:
             Invalide(chemin_, QStringLiteral("devrait être un texte"));
         return v_.toString();
     }
+    // Absent: an invalid date (unknown).
     QDateTime Date() const
     {
+        if (Absent())
+            return {};
         const QDateTime d = QDateTime::fromString(Texte(), Qt::ISODateWithMs);
         if (!d.isValid())
             Invalide(chemin_, QStringLiteral("n'est pas une date"));
@@ -294,8 +305,7 @@ TSerieBeerExp Beer(const TValeur& v)
         b.etalons.push_back({e["c"].Reel(), e["a"].Reel(), e["exclu"].Booleen()});
     b.inconnus = Reels(v["inconnus"], MaxPointsBeer, true);
     b.ajustement = TAjustement(v["ajustement"].Choix(NomsAjustements));
-    if (const TValeur d = v["dateEtalons"]; !d.Absent())
-        b.dateEtalons = d.Date();
+    b.dateEtalons = v["dateEtalons"].Date();
     return b;
 }
 
@@ -422,7 +432,7 @@ TEtalonnage EtalonnageExp(const TSerieBeerExp& serie)
 
 QByteArray OctetsExperience(const TExperience& e)
 {
-    return QJsonDocument(Json(e)).toJson(QJsonDocument::Indented);
+    return Octets(Json(e));
 }
 
 TResultat<TExperience> LitExperienceOctets(const QByteArray& octets, const QString& nom)
@@ -455,7 +465,15 @@ TResultat<TExperience> LitExperienceOctets(const QByteArray& octets, const QStri
 
 bool EcritExperience(const QString& nom, const TExperience& e, QString* erreur)
 {
-    return EcritFichierOctets(nom, OctetsExperience(e), erreur);
+    const QJsonObject racine = Json(e);
+    try {
+        Experience(TValeur(racine, QString()));
+    } catch (const EInvalide& i) {
+        if (erreur)
+            *erreur = QStringLiteral("L'expérience n'a pas été enregistrée : %1.").arg(i.raison);
+        return false;
+    }
+    return EcritFichierOctets(nom, Octets(racine), erreur);
 }
 
 TResultat<TExperience> LitExperience(const QString& nom)

@@ -43,6 +43,9 @@ struct TSpectreExp
     bool operator==(const TSpectreExp&) const = default;
 };
 
+// Dates are local; one the program does not know is an invalid QDateTime (left out of
+// the file).
+
 // The baseline the absorbances are read against: its range and when it was scanned.
 struct TBlancExp
 {
@@ -93,7 +96,7 @@ struct TSerieBeerExp
     std::vector<TEtalonExp> etalons;
     std::vector<double> inconnus;       // absorbances of the unknowns
     TAjustement ajustement = ajRapportSommes;
-    std::optional<QDateTime> dateEtalons;   // when the standards were measured
+    QDateTime dateEtalons;      // when the standards were measured
     bool operator==(const TSerieBeerExp&) const = default;
 };
 
@@ -129,6 +132,8 @@ TEtalonnage EtalonnageExp(const TSerieBeerExp& serie);
 // The document's bytes, and the experiment they hold (or why none).
 QByteArray OctetsExperience(const TExperience& e);
 TResultat<TExperience> LitExperienceOctets(const QByteArray& octets, const QString& nom);
+// Writes only what LitExperience takes back: an experiment it would refuse (a value out
+// of range, NaN among a run's points) is not written, and erreur says why in French.
 // Through EcritFichierOctets: the bytes go to a temporary file that replaces the old one
 // once complete (only a folder where no temporary file can be made is written in place).
 // False with the system's message in erreur when the file could not be written; the
