@@ -86,9 +86,8 @@ public:
     {
         const QString l = Prend();
         const QString fin = ' ' + nomBloc;
-        const QString chiffres = l.startsWith(u'&') && l.endsWith(fin)
-                                     ? l.mid(1, l.size() - 1 - fin.size())
-                                     : QString();
+        const QString chiffres =
+            l.startsWith(u'&') && l.endsWith(fin) ? l.mid(1, l.size() - 1 - fin.size()) : QString();
         bool ok = false;
         const qint32 n = chiffres.toInt(&ok);
         if (!ok || n < 0 || n > maxi || chiffres != QString::number(n))
@@ -131,8 +130,8 @@ std::optional<QStringList> Lignes(const QByteArray& octets)
 
 // The variable block of a kinetics .kv3 file, as EnteteKV3Cinetique writes it.
 const QStringList VariablesCinetique = {
-    QStringLiteral("£2 NOM VAR"),    QStringLiteral("t"),    QStringLiteral("A"),
-    QStringLiteral("£2 UNITE VAR"),  QStringLiteral("s"),    QString(),
+    QStringLiteral("£2 NOM VAR"),    QStringLiteral("t"),     QStringLiteral("A"),
+    QStringLiteral("£2 UNITE VAR"),  QStringLiteral("s"),     QString(),
     QStringLiteral("£2 SIGNIF VAR"), QStringLiteral("durée"), QStringLiteral("Absorbance")};
 
 TNature Nature(const QStringList& l)
@@ -162,11 +161,11 @@ std::optional<QStringList> LignesDeNature(const QByteArray& octets, const QStrin
                                       "Beer-Lambert écrit par ce programme.")
                            .arg(Nom(nom));
     else if (n == nBeer)
-        echec.erreur = QStringLiteral("%1 contient une série Beer-Lambert, pas une cinétique.")
-                           .arg(Nom(nom));
+        echec.erreur =
+            QStringLiteral("%1 contient une série Beer-Lambert, pas une cinétique.").arg(Nom(nom));
     else
-        echec.erreur = QStringLiteral("%1 contient une cinétique, pas une série Beer-Lambert.")
-                           .arg(Nom(nom));
+        echec.erreur =
+            QStringLiteral("%1 contient une cinétique, pas une série Beer-Lambert.").arg(Nom(nom));
     return std::nullopt;
 }
 

@@ -22,11 +22,10 @@
 namespace kelvor {
 
 // A value or the French reason there is none.
-template <class T>
-struct TResultat
+template <class T> struct TResultat
 {
     std::optional<T> valeur;
-    QString erreur;             // empty when valeur holds the result
+    QString erreur; // empty when valeur holds the result
     explicit operator bool() const { return valeur.has_value(); }
     static TResultat Echec(const QString& message) { return {std::nullopt, message}; }
 };
@@ -44,16 +43,16 @@ TResultat<QByteArray> LitOctetsBornes(const QString& nom, qint64 tailleMaxi);
 // and the parameter's symbol, unit, meaning and value.
 struct TCinetiqueRelue
 {
-    bool kv3 = false;           // the layout it was read from
-    std::vector<double> t;      // elapsed seconds
-    std::vector<double> a;      // absorbances, as many as t
+    bool kv3 = false;      // the layout it was read from
+    std::vector<double> t; // elapsed seconds
+    std::vector<double> a; // absorbances, as many as t
     ListeReperes reperes;
     // avecConstante is true when the file holds the parameter; the texts it does not
     // hold stay empty.
     TValeursConstante parametres;
-    QString instrument;         // .txt only
-    QString executable;         // .kv3 only
-    QString commentaire;        // .kv3 only: the page comment (parametres.Commentaire too)
+    QString instrument;  // .txt only
+    QString executable;  // .kv3 only
+    QString commentaire; // .kv3 only: the page comment (parametres.Commentaire too)
     // Never held by these files: unknown, for the caller to ask or leave out.
     std::optional<qint32> lambda;
     std::optional<quint16> deltat;
@@ -69,9 +68,9 @@ struct TBeerRelue
     TVariable abscisse;
     TVariable ordonnee;
     std::vector<double> x;
-    std::vector<double> y;      // as many as x
-    QString dateHeure;          // the text after "Loi de Beer-Lambert ", as written
-    QString executable;         // .kv3 only
+    std::vector<double> y; // as many as x
+    QString dateHeure;     // the text after "Loi de Beer-Lambert ", as written
+    QString executable;    // .kv3 only
     // Never held by these files.
     std::optional<qint32> lambda;
 };

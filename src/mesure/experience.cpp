@@ -24,8 +24,8 @@ constexpr qsizetype MaxiCinetiques = 100;
 const QStringList NomsVariantes = {QStringLiteral("5100"), QStringLiteral("5105")};
 const QStringList NomsModes = {QStringLiteral("increment"), QStringLiteral("beer"),
                                QStringLiteral("clavier")};
-const QStringList NomsAjustements = {QStringLiteral("rapportSommes"),
-                                     QStringLiteral("origine"), QStringLiteral("affine")};
+const QStringList NomsAjustements = {QStringLiteral("rapportSommes"), QStringLiteral("origine"),
+                                     QStringLiteral("affine")};
 
 // A date the program does not know stays out of the object.
 void InsereDate(QJsonObject& o, const QString& cle, const QDateTime& d)
@@ -46,15 +46,22 @@ QJsonArray Reels(const std::vector<double>& v)
 
 QJsonObject Json(const TValeursConstante& c)
 {
-    return {{"avecConstante", c.avecConstante}, {"nom", c.NomConst},
-            {"unite", c.UniteConst},            {"valeur", c.ValeurConst},
-            {"signification", c.SignifConst},   {"commentaire", c.Commentaire}};
+    return {{"avecConstante", c.avecConstante},
+            {"nom", c.NomConst},
+            {"unite", c.UniteConst},
+            {"valeur", c.ValeurConst},
+            {"signification", c.SignifConst},
+            {"commentaire", c.Commentaire}};
 }
 
 QJsonObject Json(const TSpectreExp& s)
 {
-    return {{"nom", s.nom}, {"debut", s.debut}, {"fin", s.fin},
-            {"pas", s.pas}, {"absorbances", Reels(s.abs)}, {"visible", s.visible}};
+    return {{"nom", s.nom},
+            {"debut", s.debut},
+            {"fin", s.fin},
+            {"pas", s.pas},
+            {"absorbances", Reels(s.abs)},
+            {"visible", s.visible}};
 }
 
 QJsonObject Json(const TRunExp& r)
@@ -62,8 +69,8 @@ QJsonObject Json(const TRunExp& r)
     QJsonArray reperes;
     for (const TRepereTexte& m : r.reperes)
         reperes.append(QJsonObject{{"t", m.Valeur}, {"texte", m.Text}});
-    QJsonObject o{{"lambda", r.lambda},   {"deltat", r.deltat}, {"duree", r.duree},
-                  {"t", Reels(r.t)},      {"a", Reels(r.a)},    {"reperes", reperes},
+    QJsonObject o{{"lambda", r.lambda},  {"deltat", r.deltat}, {"duree", r.duree},
+                  {"t", Reels(r.t)},     {"a", Reels(r.a)},    {"reperes", reperes},
                   {"aInfNul", r.aInfNul}};
     InsereDate(o, "debut", r.debut);
     if (r.plage)
@@ -154,9 +161,9 @@ public:
             Invalide(chemin_, QStringLiteral("devrait être une liste"));
         const QJsonArray t = v_.toArray();
         if (t.size() > maxi)
-            Invalide(chemin_, QStringLiteral("a %1 éléments, %2 au plus sont admis")
-                                  .arg(t.size())
-                                  .arg(maxi));
+            Invalide(
+                chemin_,
+                QStringLiteral("a %1 éléments, %2 au plus sont admis").arg(t.size()).arg(maxi));
         std::vector<TValeur> e;
         e.reserve(t.size());
         for (qsizetype i = 0; i < t.size(); ++i)
@@ -251,7 +258,7 @@ qint32 Lambda(const TValeur& v)
 
 TValeursConstante Constante(const TValeur& v)
 {
-    return {v["avecConstante"].Booleen(), v["nom"].Texte(),          v["unite"].Texte(),
+    return {v["avecConstante"].Booleen(), v["nom"].Texte(),           v["unite"].Texte(),
             v["valeur"].Texte(),          v["signification"].Texte(), v["commentaire"].Texte()};
 }
 
@@ -346,8 +353,11 @@ TResultat<TExperience> Echec(const QString& nom, const QString& message)
 
 TSpectreExp SpectreExp(const TCourbeSpectre& courbe, qint32 pas)
 {
-    TSpectreExp s{courbe.nom, std::clamp<qint32>(courbe.debut, 0, MaxIndiceVecteur),
-                  std::clamp<qint32>(courbe.fin, 0, MaxIndiceVecteur), std::max(pas, 1), {},
+    TSpectreExp s{courbe.nom,
+                  std::clamp<qint32>(courbe.debut, 0, MaxIndiceVecteur),
+                  std::clamp<qint32>(courbe.fin, 0, MaxIndiceVecteur),
+                  std::max(pas, 1),
+                  {},
                   courbe.visible};
     for (qint32 lambda = s.debut; lambda <= s.fin; lambda += s.pas)
         s.abs.push_back(courbe.y[lambda]);
@@ -448,8 +458,8 @@ TResultat<TExperience> LitExperienceOctets(const QByteArray& octets, const QStri
     if (!doc.isObject() || racine.value("format") != Format)
         return Echec(nom, QStringLiteral("n'est pas un fichier d'expérience de ce programme."));
     const QJsonValue version = racine.value("version");
-    if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble())
-        || version.toDouble() < 1)
+    if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) ||
+        version.toDouble() < 1)
         return Echec(nom, QStringLiteral("ne dit pas de quelle version de format il est."));
     if (version.toDouble() > VersionExperience)
         return Echec(nom, QStringLiteral("est au format %1, d'une version plus récente du "

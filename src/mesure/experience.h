@@ -28,7 +28,7 @@ namespace kelvor {
 constexpr qint32 VersionExperience = 1;
 // Largest experiment file opened (the largest one the program can write weighs a few MB).
 constexpr qint64 TailleMaxiExperience = 64LL << 20;
-extern const QString ExtensionExperience;       // "kelvor"
+extern const QString ExtensionExperience; // "kelvor"
 
 // A spectrum: one absorbance per wavelength debut, debut + pas, ... fin (nm); NaN where
 // the scan gave no value (a scan stopped early).
@@ -65,15 +65,15 @@ struct TPlageExp
 
 struct TRunExp
 {
-    QDateTime debut;            // local date and time of the start
-    qint32 lambda = 0;          // nm
-    quint16 deltat = 3;         // s
-    quint16 duree = 120;        // s
-    std::vector<double> t;      // elapsed seconds
-    std::vector<double> a;      // absorbances, as many as t
+    QDateTime debut;       // local date and time of the start
+    qint32 lambda = 0;     // nm
+    quint16 deltat = 3;    // s
+    quint16 duree = 120;   // s
+    std::vector<double> t; // elapsed seconds
+    std::vector<double> a; // absorbances, as many as t
     ListeReperes reperes;
-    std::optional<TPlageExp> plage;     // none: never analysed
-    bool aInfNul = false;       // "A∞ fixé à 0"
+    std::optional<TPlageExp> plage; // none: never analysed
+    bool aInfNul = false;           // "A∞ fixé à 0"
     bool operator==(const TRunExp&) const = default;
 };
 
@@ -92,11 +92,11 @@ struct TSerieBeerExp
     // The quantity on the horizontal axis: nom is its symbol ("c"), unite its unit,
     // signif its name ("concentration").
     TVariable grandeur{QStringLiteral("c"), QStringLiteral("mol/L"), QString()};
-    qint32 lambda = 0;          // nm, 0 when never set
+    qint32 lambda = 0; // nm, 0 when never set
     std::vector<TEtalonExp> etalons;
-    std::vector<double> inconnus;       // absorbances of the unknowns
+    std::vector<double> inconnus; // absorbances of the unknowns
     TAjustement ajustement = ajRapportSommes;
-    QDateTime dateEtalons;      // when the standards were measured
+    QDateTime dateEtalons; // when the standards were measured
     bool operator==(const TSerieBeerExp&) const = default;
 };
 
@@ -105,7 +105,7 @@ struct TExperience
     TKelvor variante = k5100;
     TValeursConstante parametres;
     std::optional<TSpectreExp> spectreCourant;
-    std::vector<TSpectreExp> spectresGardes;    // at most TSuperposition::NbreMaxi − 1
+    std::vector<TSpectreExp> spectresGardes; // at most TSuperposition::NbreMaxi − 1
     std::optional<TBlancExp> blanc;
     std::vector<TRunExp> cinetiques;
     TSerieBeerExp beer;

@@ -33,8 +33,9 @@ TExperience Complete()
     e.parametres = {true, "T", "°C", "25,5", "température", "Groupe 3 — élèves \"A\" & B"};
     e.spectreCourant = Spectre("Spectre 14:03:27", 190, 1100, 1, 0.1);
     e.spectreCourant->visible = true;
-    e.spectreCourant->abs[5] = Nan;             // a scan stopped early leaves holes
-    e.spectresGardes = {Spectre("Témoin", 400, 700, 2, -0.003), Spectre("Échantillon (2)", 350, 351, 5, 1e-300)};
+    e.spectreCourant->abs[5] = Nan; // a scan stopped early leaves holes
+    e.spectresGardes = {Spectre("Témoin", 400, 700, 2, -0.003),
+                        Spectre("Échantillon (2)", 350, 351, 5, 1e-300)};
     e.blanc = TBlancExp{190, 1100, QDateTime(QDate(2026, 12, 7), QTime(8, 5, 9, 120))};
     TRunExp r;
     r.debut = QDateTime(QDate(2026, 12, 8), QTime(10, 0, 1));
@@ -197,7 +198,7 @@ TEST(Experience, DamagedForeignNewerOrOutOfRangeFilesAreRefusedWithAMessage)
     struct Cas
     {
         const char* nom;
-        QByteArray octets;          // empty with taille: a sparse file of that size
+        QByteArray octets; // empty with taille: a sparse file of that size
         qint64 taille;
         const char* message;
     };
@@ -232,7 +233,8 @@ TEST(Experience, DamagedForeignNewerOrOutOfRangeFilesAreRefusedWithAMessage)
          "« cinetiques[0].plage.t2 » devrait être entre 7"},
         {"trop_de_gardes", QJsonDocument(septGardes).toJson(), 0,
          "« spectres.gardes » a 8 éléments, 7 au plus"},
-        {"trop_d_etalons", Modifie({"beer", "etalons"}, etalons), 0, "a 2050 éléments, 2049 au plus"},
+        {"trop_d_etalons", Modifie({"beer", "etalons"}, etalons), 0,
+         "a 2050 éléments, 2049 au plus"},
         {"mode_inconnu", Modifie({"beer", "mode"}, "titrage"), 0, "« beer.mode » devrait valoir"},
         {"cle_absente", Modifie({"parametres"}, QJsonObject{{"nom", "T"}}), 0,
          "« parametres.avecConstante » manque"},

@@ -91,15 +91,16 @@ private:
 QByteArray KinTexte(const QString& instrument, const TValeursConstante& c, const Points& p,
                     const ListeReperes& m)
 {
-    return OctetsFichier(EnteteTexteCinetique(instrument) + PageTexteCinetique(c, p.x, p.y, p.n, m));
+    return OctetsFichier(EnteteTexteCinetique(instrument) +
+                         PageTexteCinetique(c, p.x, p.y, p.n, m));
 }
 
 QByteArray KinKV3(const QString& executable, const TValeursConstante& c, const Points& p,
                   const ListeReperes& m)
 {
-    return OctetsFichier(EnteteKV3Cinetique(executable, c)
-                         + PageKV3Cinetique(c, "Kelvor 5105", "14/12/2026 08:05:09", p.x, p.y,
-                                            p.n, m));
+    return OctetsFichier(EnteteKV3Cinetique(executable, c) + PageKV3Cinetique(c, "Kelvor 5105",
+                                                                              "14/12/2026 08:05:09",
+                                                                              p.x, p.y, p.n, m));
 }
 
 QByteArray BeerTexte(const QString& date, const TVariable& v, const Points& p)
@@ -129,8 +130,9 @@ TEST(RelectureCinetique, WrittenReadAndWrittenAgainGiveTheSameBytes)
                 LocaleFixe l(locale);
                 Dossier d;
                 const Points p = VersPoints(run.t, run.a);
-                const QByteArray octets = kv3 ? KinKV3("C:/Kelvor/kelvor.exe", run.c, p, run.reperes)
-                                              : KinTexte("Kelvor 5105", run.c, p, run.reperes);
+                const QByteArray octets =
+                    kv3 ? KinKV3("C:/Kelvor/kelvor.exe", run.c, p, run.reperes)
+                        : KinTexte("Kelvor 5105", run.c, p, run.reperes);
                 const auto lu = LitCinetique(d.Ecrit(kv3 ? "run.kv3" : "run.txt", octets));
                 ASSERT_TRUE(lu) << lu.erreur.toStdString();
                 const TCinetiqueRelue& r = *lu.valeur;
@@ -186,10 +188,10 @@ TEST(Relecture, FilesNotWrittenByTheProgramOrDamagedAreRefusedWithAMessage)
     const Points p = VersPoints(run.t, run.a);
     const QByteArray kinKV3 = KinKV3("kelvor.exe", run.c, p, run.reperes);
     const QByteArray kinTxt = KinTexte("Kelvor 5100", run.c, p, run.reperes);
-    const QByteArray beerKV3 = BeerKV3("kelvor.exe", "d", Series[0].abscisse,
-                                       VersPoints(Series[0].x, Series[0].y));
-    const QByteArray beerTxt = BeerTexte("d", Series[0].abscisse,
-                                         VersPoints(Series[0].x, Series[0].y));
+    const QByteArray beerKV3 =
+        BeerKV3("kelvor.exe", "d", Series[0].abscisse, VersPoints(Series[0].x, Series[0].y));
+    const QByteArray beerTxt =
+        BeerTexte("d", Series[0].abscisse, VersPoints(Series[0].x, Series[0].y));
     QByteArray binaire(4096, '\0');
     for (int i = 0; i < binaire.size(); ++i)
         binaire[i] = char(i * 37 % 256);
@@ -207,14 +209,15 @@ TEST(Relecture, FilesNotWrittenByTheProgramOrDamagedAreRefusedWithAMessage)
     {
         const char* nom;
         Lecteur lecteur;
-        QByteArray octets;          // empty with taille: a sparse file of that size
+        QByteArray octets; // empty with taille: a sparse file of that size
         qint64 taille;
         const char* message;
     };
     const std::vector<Cas> cas = {
         {"vide", Cin, "", 0, "n'est pas un fichier de cinétique ni de série"},
         {"binaire", Beer, binaire, 0, "n'est pas un fichier de cinétique ni de série"},
-        {"etranger", Cin, "Bonjour\r\nt\tA\r\n", 0, "n'est pas un fichier de cinétique ni de série"},
+        {"etranger", Cin, "Bonjour\r\nt\tA\r\n", 0,
+         "n'est pas un fichier de cinétique ni de série"},
         {"spectre", Beer, "Spectre  01/01/2024\r\nLambda\tA\r\nnm\t\r\n500\t0.123\r\n", 0,
          "n'est pas un fichier de cinétique ni de série"},
         {"tronque_kv3", Cin, kinKV3.left(kinKV3.indexOf("2,345678") + 3), 0,
