@@ -178,13 +178,6 @@ public:
         return v_.toDouble();
     }
     double ReelOuNan() const { return v_.isNull() ? Nan : Reel(); }
-    double ReelEntre(double mini, double maxi) const
-    {
-        const double x = Reel();
-        if (x < mini || x > maxi)
-            Hors(mini, maxi);
-        return x;
-    }
     qint32 Entier(qint32 mini, qint32 maxi) const
     {
         const double x = Reel();
@@ -223,7 +216,9 @@ public:
     {
         const qsizetype i = noms.indexOf(Texte());
         if (i < 0)
-            Invalide(chemin_, QStringLiteral("devrait valoir « %1 »").arg(noms.join("», «")));
+            Invalide(chemin_, QStringLiteral("devrait valoir « %1 » ou « %2 »")
+                                  .arg(noms.mid(0, noms.size() - 1).join(QStringLiteral(" », « ")),
+                                       noms.last()));
         return i;
     }
     const QString& Chemin() const { return chemin_; }
@@ -294,8 +289,9 @@ TRunExp Run(const TValeur& v)
     for (const TValeur& m : v["reperes"].Elements(NbrePointsMaxi))
         r.reperes << TRepereTexte{m["t"].Reel(), m["texte"].Texte()};
     if (const TValeur p = v["plage"]; !p.Absent()) {
-        r.plage = TPlageExp{p["t1"].Reel(), 0};
-        r.plage->t2 = p["t2"].ReelEntre(r.plage->t1, std::numeric_limits<double>::max());
+        r.plage = TPlageExp{p["t1"].Reel(), p["t2"].Reel()};
+        if (r.plage->t2 < r.plage->t1)
+            Invalide(p["t2"].Chemin(), QStringLiteral("est avant t1"));
     }
     r.aInfNul = v["aInfNul"].Booleen();
     return r;
