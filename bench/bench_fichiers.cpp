@@ -6,6 +6,7 @@
 
 #include "exchange/fichierspectre.h"
 #include "instrument/inifile.h"
+#include "memoire.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -68,37 +69,6 @@ QString GrossesReglages()
             b += "500=31000\r\n";
         return b;
     });
-}
-
-qint64 ChampStatusKo(const char* champ)
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& ligne : f.readAll().split('\n'))
-        if (ligne.startsWith(champ))
-            return ligne.mid(qstrlen(champ)).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// Time per pass and the peak memory of the last pass, in MB.
-void Mesure(benchmark::State& state, const std::function<void()>& passe)
-{
-    double pic = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile raz("/proc/self/clear_refs");
-        if (raz.open(QIODevice::WriteOnly))
-            raz.write("5");
-        raz.close();
-        const qint64 avant = ChampStatusKo("VmRSS:");
-        state.ResumeTiming();
-        passe();
-        state.PauseTiming();
-        pic = (ChampStatusKo("VmHWM:") - avant) / 1024.0;
-        state.ResumeTiming();
-    }
-    state.counters["pic_Mo"] = pic;
 }
 
 Vecteur Vide()

@@ -18,6 +18,7 @@ struct TRepereTexte
 {
     double Valeur = 0;  // seconds since the start of the run
     QString Text;
+    bool operator==(const TRepereTexte&) const = default;
 };
 using ListeReperes = QList<TRepereTexte>;
 
@@ -31,6 +32,7 @@ struct TValeursConstante
     QString ValeurConst;
     QString SignifConst;
     QString Commentaire;
+    bool operator==(const TValeursConstante&) const = default;
 };
 
 // One variable of a table: symbol, unit, meaning.
@@ -39,6 +41,7 @@ struct TVariable
     QString nom;
     QString unite;
     QString signif;
+    bool operator==(const TVariable&) const = default;
 };
 
 // Date (locale's short format), one blank, time as hours, minutes and seconds joined
