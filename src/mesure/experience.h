@@ -112,6 +112,21 @@ struct TExperience
     bool operator==(const TExperience&) const = default;
 };
 
+// A measurement window's share of an experiment: the main window saves and reopens the
+// whole experiment through the windows that implement it.
+class TPartieExperience
+{
+public:
+    virtual ~TPartieExperience() = default;
+    // Puts what the window holds into e (its own fields only).
+    virtual void Range(TExperience& e) const = 0;
+    // Shows what e holds for this window in place of what it held (the caller asked the
+    // user first); the data then count as saved.
+    virtual void Reprend(const TExperience& e) = 0;
+    // Work measured or changed that was neither saved nor sent.
+    virtual bool TravailNonSauve() const = 0;
+};
+
 // --- Conversions ---
 // A spectrum of the graph, read on the scan's grid of step pas (from the instrument).
 TSpectreExp SpectreExp(const TCourbeSpectre& courbe, qint32 pas);
