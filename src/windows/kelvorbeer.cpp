@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -100,9 +101,19 @@ void TBeerForm::RelieBarre()
     connect(barre_->RapportM, &QAction::triggered, this, &TBeerForm::RapportMClick);
 }
 
+void TBeerForm::RelieGrilles()
+{
+    connect(grilles_->ExclureM, &QAction::triggered, this, &TBeerForm::ExclureEtalonClick);
+    connect(grilles_->RemesurerM, &QAction::triggered, this, &TBeerForm::MesureEtalonClick);
+    connect(grilles_->CorrigerM, &QAction::triggered, this, &TBeerForm::CorrigeEtalonClick);
+    connect(grilles_->BeerMesureGrid, &QTableWidget::currentCellChanged, this,
+            &TBeerForm::MajActionsEtalon);
+}
+
 QLayout* TBeerForm::ConstruitMilieu()
 {
     grilles_ = new TGrillesBeer(this);
+    RelieGrilles();
     oscillo_ = new TZoneImage(QStringLiteral("Graphe de l'absorbance"), this);
     oscillo_->setObjectName(QStringLiteral("Oscillo"));
     oscillo_->Redessine = [this] { OscilloPaint(); };
@@ -126,7 +137,14 @@ QLayout* TBeerForm::ConstruitMilieu()
 
 void TBeerForm::EcritMesure(qint32 i)
 {
-    grilles_->EcritMesure(i, ReelToStr3(Serie.valeurX[i]), Spectro().StrAbs(Serie.valeurY[i]));
+    grilles_->EcritMesure(i, ReelToStr3(Serie.valeurX[i]), Spectro().StrAbs(Serie.valeurY[i]),
+                          Serie.Exclu(i));
+}
+
+void TBeerForm::MajActionsEtalon()
+{
+    const qint32 i = grilles_->MesureCourante();
+    grilles_->MajActionsEtalon(Serie.ModeAcq == maBeer, Serie.EtalonModifiable(i), Serie.Exclu(i));
 }
 
 void TBeerForm::DessineGraphe(TCanevas& canevas, const TRectangle& rect, Tgraphe& g)
@@ -190,6 +208,7 @@ void TBeerForm::MajGrilles()
         grilles_->SelectionneInconnu(m);
 
     AfficheEtalonnage();
+    MajActionsEtalon();
 }
 
 void TBeerForm::AfficheEtalonnage()
@@ -209,6 +228,7 @@ void TBeerForm::AffichePoint(qint32 i)
     oscillo_->DessineDans(canevas_, [&] { Serie.Graphe.TracePointCinet(canevas_, IndiceVecteur(i)); });
     EcritMesure(i);
     grilles_->SelectionneMesure(i);
+    MajActionsEtalon();
 }
 
 void TBeerForm::AfficheInconnu(qint32 j)
@@ -299,6 +319,34 @@ void TBeerForm::AcquisitionItemClick()
     const TModeAcquisition avant = Serie.ModeAcq;
     modeBeerDlg_->Montre();
     Serie.ApresChoixMode(avant);
+}
+
+void TBeerForm::ExclureEtalonClick()
+{
+    const qint32 i = grilles_->MesureCourante();
+    Serie.Exclut(i, !Serie.Exclu(i));
+    GardeLigne(i);
+}
+
+void TBeerForm::MesureEtalonClick()
+{
+    const qint32 i = grilles_->MesureCourante();
+    Serie.MesureEtalon(i);
+    GardeLigne(i);
+}
+
+void TBeerForm::CorrigeEtalonClick()
+{
+    const qint32 i = grilles_->MesureCourante();
+    Serie.CorrigeEtalon(i);
+    GardeLigne(i);
+}
+
+void TBeerForm::GardeLigne(qint32 i)
+{
+    if (i >= 0 && i < Serie.NbrePoints)
+        grilles_->SelectionneMesure(i);
+    MajActionsEtalon();
 }
 
 void TBeerForm::LambdaSEChange()

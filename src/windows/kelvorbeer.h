@@ -95,6 +95,8 @@ private:
     void Construit();
     // The commands of the tool bar and of the "Sauver" drop-down.
     void RelieBarre();
+    // The standard actions of the measurements grid.
+    void RelieGrilles();
     // The plot, the calibration panel under it and the grids beside them.
     QLayout* ConstruitMilieu();
     // The measurement and unknowns grids and the calibration panel, from the series.
@@ -103,6 +105,14 @@ private:
     // images and the page.
     void DessineGraphe(TCanevas& canevas, const TRectangle& rect, Tgraphe& g);
     void EcritMesure(qint32 i);
+    // The standard actions follow the current row of the measurements grid.
+    void MajActionsEtalon();
+    // On the standard of the current row: struck out or back in, read again, corrected;
+    // the row stays current.
+    void ExclureEtalonClick();
+    void MesureEtalonClick();
+    void CorrigeEtalonClick();
+    void GardeLigne(qint32 i);
     // The calibration panel and the "c ± u" column, from the series as it stands.
     void AfficheEtalonnage();
 

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
@@ -58,6 +59,18 @@ void Cellule(QTableWidget* g, int rang, int colonne, const QString& texte, bool 
     if (couleur.isValid())
         item->setForeground(couleur);
 }
+
+// A struck-out standard's cell: crossed out, and "exclu" for screen readers.
+void Barre(QTableWidgetItem* item, bool exclu)
+{
+    QFont f = item->font();
+    f.setStrikeOut(exclu);
+    item->setFont(f);
+    item->setData(Qt::AccessibleDescriptionRole, exclu ? QStringLiteral("exclu") : QVariant());
+}
+
+const QString TexteExclure = QStringLiteral("Exclure l'étalon");
+const QString TexteReintegrer = QStringLiteral("Réintégrer l'étalon");
 
 } // namespace
 
@@ -183,6 +196,47 @@ TGrillesBeer::TGrillesBeer(QWidget* parent) : QWidget(parent)
     Conseil(beerCalcGrid, QStringLiteral("Valeurs déterminées à partir de la loi de Beer-Lambert"));
     colonne->addWidget(BeerMesureGrid, 1);
     colonne->addWidget(beerCalcGrid);
+    AjouteActionsEtalon();
+}
+
+void TGrillesBeer::AjouteActionsEtalon()
+{
+    BeerMesureGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ExclureM = ActionEtalon("ExclureM", TexteExclure, QKeySequence(Qt::Key_Delete),
+                            QStringLiteral("L'étalon reste dans la série mais plus dans la droite"));
+    RemesurerM = ActionEtalon("RemesurerM", QStringLiteral("Mesurer à nouveau l'étalon"),
+                              QKeySequence(Qt::CTRL | Qt::Key_R),
+                              QStringLiteral("Relire l'absorbance de l'étalon à la même concentration"));
+    CorrigerM = ActionEtalon("CorrigerM", QStringLiteral("Corriger la concentration"),
+                             QKeySequence(Qt::Key_F2),
+                             QStringLiteral("Corriger la concentration tapée pour l'étalon"));
+}
+
+QAction* TGrillesBeer::ActionEtalon(const char* nom, const QString& texte,
+                                    const QKeySequence& touche, const QString& conseil)
+{
+    auto* a = new QAction(texte, BeerMesureGrid);
+    a->setObjectName(QLatin1String(nom));
+    a->setShortcut(touche);
+    a->setShortcutContext(Qt::WidgetShortcut);
+    a->setStatusTip(conseil);
+    BeerMesureGrid->addAction(a);
+    return a;
+}
+
+void TGrillesBeer::MajActionsEtalon(bool visibles, bool actives, bool exclu)
+{
+    for (QAction* a : {ExclureM, RemesurerM, CorrigerM}) {
+        a->setVisible(visibles);
+        a->setEnabled(actives);
+    }
+    ExclureM->setText(exclu ? TexteReintegrer : TexteExclure);
+}
+
+qint32 TGrillesBeer::MesureCourante() const
+{
+    const int r = BeerMesureGrid->currentRow();
+    return r < RangsTitres ? -1 : r - RangsTitres;
 }
 
 void TGrillesBeer::Etalonnage(bool oui)
@@ -208,11 +262,13 @@ void TGrillesBeer::Reserve(qint32 i)
         BeerMesureGrid->setRowCount(i + RangsTitres + 3);
 }
 
-void TGrillesBeer::EcritMesure(qint32 i, const QString& x, const QString& y)
+void TGrillesBeer::EcritMesure(qint32 i, const QString& x, const QString& y, bool exclu)
 {
     Reserve(i);
     Cellule(BeerMesureGrid, i + RangsTitres, 0, x, true);
     Cellule(BeerMesureGrid, i + RangsTitres, 1, y, false);
+    for (int c = 0; c < 2; ++c)
+        Barre(BeerMesureGrid->item(i + RangsTitres, c), exclu);
 }
 
 void TGrillesBeer::SelectionneMesure(qint32 i)
@@ -226,6 +282,8 @@ void TGrillesBeer::VideMesuresDepuis(qint32 i)
     for (int r = i + RangsTitres; r < BeerMesureGrid->rowCount(); ++r) {
         Cellule(BeerMesureGrid, r, 0, QString(), true);
         Cellule(BeerMesureGrid, r, 1, QString(), false);
+        for (int c = 0; c < 2; ++c)
+            Barre(BeerMesureGrid->item(r, c), false);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QAction;
+class QKeySequence;
 class QLineEdit;
 class QMenu;
 class QTableWidget;
@@ -61,7 +62,9 @@ private:
     void AjouteRapport();
 };
 
-// Right of the plot: the measurements (standards) and, below them, the unknowns.
+// Right of the plot: the measurements (standards) and, below them, the unknowns. The
+// standard of the current row can be struck out (or back in), read again or corrected,
+// from the grid's context menu or its keys: Suppr, Ctrl+R, F2.
 class TGrillesBeer : public QWidget
 {
     Q_OBJECT
@@ -73,8 +76,14 @@ public:
     // Headings of both grids: the quantity's name and unit, and the absorbance's.
     void Titres(const QString& nomX, const QString& uniteX, const QString& nomY,
                 const QString& uniteY);
-    // Row i of the measurements (rows below the headings), made when missing.
-    void EcritMesure(qint32 i, const QString& x, const QString& y);
+    // Row i of the measurements (rows below the headings), made when missing; a struck-out
+    // standard is written crossed out, and says so to screen readers.
+    void EcritMesure(qint32 i, const QString& x, const QString& y, bool exclu);
+    // The standard of the current row, -1 on a heading.
+    qint32 MesureCourante() const;
+    // The standard actions for the current row: offered in the concentration mode,
+    // enabled on a standard that can be changed; "Exclure" or "Réintégrer".
+    void MajActionsEtalon(bool visibles, bool actives, bool exclu);
     void SelectionneMesure(qint32 i);
     // Empties the measurement rows from i on; row i exists afterwards.
     void VideMesuresDepuis(qint32 i);
@@ -88,10 +97,16 @@ public:
 
     QTableWidget* BeerMesureGrid = nullptr;
     QTableWidget* beerCalcGrid = nullptr; // concentration, absorbance, "c ± u"
+    QAction* ExclureM = nullptr;
+    QAction* RemesurerM = nullptr;
+    QAction* CorrigerM = nullptr;
 
 private:
     // Makes measurement row i, with two rows to spare, when it is missing.
     void Reserve(qint32 i);
+    void AjouteActionsEtalon();
+    QAction* ActionEtalon(const char* nom, const QString& texte, const QKeySequence& touche,
+                          const QString& conseil);
 };
 
 // Fit, equation, R², standards, s, last unknown and warnings of the concentration mode;

@@ -29,7 +29,9 @@
 #include "windows/spinedit.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QSettings>
 #include <QStatusBar>
@@ -674,6 +676,83 @@ TEST_F(BeerFormTest, CalibrationPanelAndUncertaintiesOfTheUnknowns)
     Enfant<QToolButton>(f, "ResetBtn")->click();
     EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), 0, 2), "");
     EXPECT_TRUE(panneau->text().contains("Pas d'étalonnage"));
+}
+
+// A standard is struck out, read again and corrected from the keyboard on its row of the
+// grid; the row stays the current one, and undo still takes back the last recording.
+TEST_F(BeerFormTest, StandardsAreStruckOutReadAgainAndCorrectedFromTheGrid)
+{
+    TBeerForm& f = Fenetre();
+    auto* grille = Enfant<QTableWidget>(f, "BeerMesureGrid");
+    auto* exclure = Enfant<QAction>(f, "ExclureM");
+    EXPECT_FALSE(exclure->isVisible()) << "no standards outside the concentration mode";
+    Enfant<QToolButton>(f, "MajBtn")->click();
+    ModeBeer("0,1");
+    Tape("0,01", 0.12);
+    Tape("0,02", 0.25);
+    Tape("0,04", 0.49);
+    Mesure(0.30);
+    QStringList menu;
+    for (QAction* a : grille->actions())
+        menu << a->text() + " " + a->shortcut().toString();
+    EXPECT_EQ(menu, QStringList({"Exclure l'étalon Del", "Mesurer à nouveau l'étalon Ctrl+R",
+                                 "Corriger la concentration F2"}));
+    EXPECT_EQ(grille->contextMenuPolicy(), Qt::ActionsContextMenu);
+
+    grille->setFocus();
+    grille->setCurrentCell(3, 0);       // standard 2, below the two heading rows
+    ASSERT_TRUE(exclure->isEnabled());
+    QTest::keyClick(grille, Qt::Key_Delete);
+    EXPECT_TRUE(f.Serie.Exclu(1));
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_TRUE(grille->item(3, c)->font().strikeOut()) << c;
+        EXPECT_FALSE(grille->item(2, c)->font().strikeOut()) << c;
+    }
+    EXPECT_EQ(grille->item(3, 0)->data(Qt::AccessibleDescriptionRole).toString(), "exclu");
+    EXPECT_TRUE(Panneau()->text().contains("n = 2 étalons")) << Panneau()->text().toStdString();
+    EXPECT_EQ(exclure->text(), "Réintégrer l'étalon");
+    EXPECT_EQ(grille->currentRow(), 3);
+    // On the plot, its point is an empty square, black and white alike; the others are full.
+    const QImage& image = Enfant<TZoneImage>(f, "Oscillo")->image;
+    EXPECT_EQ(image.pixel(Pixel(0.02, 0.25) + QPoint(-2, 0)), clWhite);
+    EXPECT_NE(image.pixel(Pixel(0.04, 0.49) + QPoint(-2, 0)), clWhite);
+
+    QTest::keyClick(grille, Qt::Key_Delete);
+    EXPECT_FALSE(grille->item(3, 0)->font().strikeOut());
+    EXPECT_TRUE(Panneau()->text().contains("n = 3 étalons"));
+    EXPECT_NE(image.pixel(Pixel(0.02, 0.25) + QPoint(-2, 0)), clWhite);
+
+    appareil.lectures.push_back(0.26);
+    QTest::keyClick(grille, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(Cellule(grille, 3, 1), Spectro().StrAbs(0.26));
+    EXPECT_EQ(f.Serie.NbrePoints, 3);
+    dialogues.Repond(true, "0,03");
+    QTest::keyClick(grille, Qt::Key_F2);
+    EXPECT_EQ(Cellule(grille, 3, 0), ReelToStr3(0.03));
+    EXPECT_EQ(grille->currentRow(), 3);
+    EXPECT_TRUE(dialogues.messages.isEmpty());
+
+    // The menu key opens the grid's menu, each entry named for screen readers.
+    QStringList dits;
+    QTimer::singleShot(0, [&] {
+        if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QAccessibleInterface* i = QAccessible::queryAccessibleInterface(m);
+            for (int k = 0; k < i->childCount(); ++k)
+                dits << i->child(k)->text(QAccessible::Name);
+            m->close();
+        }
+    });
+    const QPoint coin(10, 10);
+    QContextMenuEvent touche(QContextMenuEvent::Keyboard, coin, grille->mapToGlobal(coin));
+    QApplication::sendEvent(grille, &touche);
+    EXPECT_EQ(dits, QStringList({"Exclure l'étalon", "Mesurer à nouveau l'étalon",
+                                 "Corriger la concentration"}));
+
+    grille->setCurrentCell(6, 0);       // an empty row
+    EXPECT_FALSE(exclure->isEnabled());
+    Enfant<QToolButton>(f, "UndoBtn")->click();
+    EXPECT_EQ(f.Serie.NbreCalc, 0);
+    EXPECT_EQ(f.Serie.NbrePoints, 3);
 }
 
 // Warnings come and go with the series and never stop it with a box.
