@@ -264,8 +264,9 @@ private:
     std::array<bool, MaxPointsBeer> exclus_{};
 };
 
-// Over a graph just drawn with the series: the calibration line and the unknowns of the
-// concentration mode, the same on the screen, in images and on paper.
+// Over a graph just drawn with the series: the struck-out standards, the calibration line
+// and the unknowns of the concentration mode, the same on the screen, in images and on
+// paper.
 void TraceEtalonnage(TCanevas& canevas, const Tgraphe& g, const TSerieBeer& serie);
 
 } // namespace kelvor

@@ -23,8 +23,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace kelvor {
 
 TBeerForm::TBeerForm(TAppareil& appareil, QWidget* parent)
@@ -228,7 +226,6 @@ void TBeerForm::AffichePoint(qint32 i)
     oscillo_->DessineDans(canevas_, [&] { Serie.Graphe.TracePointCinet(canevas_, IndiceVecteur(i)); });
     EcritMesure(i);
     grilles_->SelectionneMesure(i);
-    MajActionsEtalon();
 }
 
 void TBeerForm::AfficheInconnu(qint32 j)
@@ -269,6 +266,7 @@ void TBeerForm::MajControles()
     saisie_->ClavierEdit->clear();
     AppliqueControles();
     AfficheEtalonnage();
+    MajActionsEtalon();   // a point just recorded is a standard only now
     if (Serie.Controles().focusValeur && saisie_->ClavierEdit->isEnabled())
         saisie_->ClavierEdit->setFocus();
 }

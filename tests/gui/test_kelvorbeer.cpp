@@ -689,6 +689,7 @@ TEST_F(BeerFormTest, StandardsAreStruckOutReadAgainAndCorrectedFromTheGrid)
     Enfant<QToolButton>(f, "MajBtn")->click();
     ModeBeer("0,1");
     Tape("0,01", 0.12);
+    EXPECT_TRUE(exclure->isVisible() && exclure->isEnabled()) << "on the standard just typed";
     Tape("0,02", 0.25);
     Tape("0,04", 0.49);
     Mesure(0.30);
