@@ -202,11 +202,13 @@ TGrillesBeer::TGrillesBeer(QWidget* parent) : QWidget(parent)
 void TGrillesBeer::AjouteActionsEtalon()
 {
     BeerMesureGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    ExclureM = ActionEtalon("ExclureM", TexteExclure, QKeySequence(Qt::Key_Delete),
-                            QStringLiteral("L'étalon reste dans la série mais plus dans la droite"));
-    RemesurerM = ActionEtalon("RemesurerM", QStringLiteral("Mesurer à nouveau l'étalon"),
-                              QKeySequence(Qt::CTRL | Qt::Key_R),
-                              QStringLiteral("Relire l'absorbance de l'étalon à la même concentration"));
+    ExclureM =
+        ActionEtalon("ExclureM", TexteExclure, QKeySequence(Qt::Key_Delete),
+                     QStringLiteral("L'étalon reste dans la série mais plus dans la droite"));
+    RemesurerM =
+        ActionEtalon("RemesurerM", QStringLiteral("Mesurer à nouveau l'étalon"),
+                     QKeySequence(Qt::CTRL | Qt::Key_R),
+                     QStringLiteral("Relire l'absorbance de l'étalon à la même concentration"));
     CorrigerM = ActionEtalon("CorrigerM", QStringLiteral("Corriger la concentration"),
                              QKeySequence(Qt::Key_F2),
                              QStringLiteral("Corriger la concentration tapée pour l'étalon"));
