@@ -33,6 +33,7 @@ const QString MsgAvantMaj = QStringLiteral(
     "puis sur « Zero/Blanc » avec la cuve de solvant");
 const QString MsgAvantZero = QStringLiteral(
     "Mesure non enregistrée : faire d'abord le blanc, cuve de solvant puis « Zero/Blanc »");
+const QString TitreCorrection = QStringLiteral("Corriger la concentration");
 const QString TitreRapport = QStringLiteral("Rapport d'étalonnage");
 const QString FiltreRapport = QStringLiteral("Rapport tableur (*.csv)|*.csv");
 
@@ -162,6 +163,7 @@ void TSerieBeer::Enregistre()
     if (ModeAcq == maIncrement) {
         const qint32 i = NbrePoints;
         valeurY[i] = a;
+        exclus_[i] = false;
         if (vue_)
             vue_->AffichePoint(i);
         NbrePoints = i + 1;
@@ -187,49 +189,50 @@ void TSerieBeer::ValideValeur(const QString& texte)
 {
     if (Occupe() || !Controles().valeurActif)
         return;
-    const double v = StrToReel(texte);
-    if (std::isnan(v)) {
-        Dialogues().Message(MsgNombreMalEcrit);
+    double v = 0;
+    if (!ValeurAdmise(texte, v)) {
         if (vue_) {
-            vue_->VideValeur();
+            if (std::isnan(v))
+                vue_->VideValeur();
             vue_->FocusValeur();
         }
         return;
     }
     valeurClavier = v;
+    AjoutePoint();
+}
+
+bool TSerieBeer::ValeurAdmise(const QString& texte, double& v)
+{
+    v = StrToReel(texte);
+    if (std::isnan(v)) {
+        Dialogues().Message(MsgNombreMalEcrit);
+        return false;
+    }
     if (ModeAcq == maBeer) {
         if (v < 0 || v > 1) {
             Dialogues().Message(MsgConcentrationHorsLimite);
-            if (vue_)
-                vue_->FocusValeur();
-            return;
+            return false;
         }
         if (v > concMax) {
-            if (!Dialogues().Confirme(QuestionConcMax(v), TDialogues::bOuiNon)) {
-                if (vue_)
-                    vue_->FocusValeur();
-                return;
-            }
+            if (!Dialogues().Confirme(QuestionConcMax(v), TDialogues::bOuiNon))
+                return false;
             concMax = 1.05 * v;
             abscisse.maxi = concMax;
             Redessine();
         }
-        AjoutePoint();
     } else if (ModeAcq == maClavier) {
         if (v > abscisse.maxi || v < abscisse.mini) {
-            if (!Dialogues().Confirme(QuestionClavier(v), TDialogues::bOuiNon)) {
-                if (vue_)
-                    vue_->FocusValeur();
-                return;
-            }
+            if (!Dialogues().Confirme(QuestionClavier(v), TDialogues::bOuiNon))
+                return false;
             if (v > abscisse.maxi)
                 abscisse.maxi = v;
             else
                 abscisse.mini = v;
             Redessine();
         }
-        AjoutePoint();
     }
+    return true;
 }
 
 void TSerieBeer::AjoutePoint()
@@ -246,6 +249,7 @@ void TSerieBeer::AjoutePoint()
     const qint32 i = NbrePoints;
     valeurX[i] = valeurClavier;
     valeurY[i] = a;
+    exclus_[i] = false;
     if (vue_)
         vue_->AffichePoint(i);
     NbrePoints = i + 1;
@@ -278,7 +282,7 @@ TEtalonnage TSerieBeer::Etalonnage() const
     return Etalonne(std::span<const double>(valeurX.data(), n),
                     std::span<const double>(valeurY.data(), n),
                     std::span<const double>(AbsCalc.data(), m), Ajustement,
-                    {abscisse.nom, abscisse.unite});
+                    {abscisse.nom, abscisse.unite}, std::span<const bool>(exclus_.data(), n));
 }
 
 void TSerieBeer::Defaire()
@@ -298,6 +302,60 @@ void TSerieBeer::Defaire()
     NonSauve = true;
     Redessine();
     MajControles();
+}
+
+bool TSerieBeer::EtalonModifiable(qint32 i) const
+{
+    return ModeAcq == maBeer && i >= 0 && i < NbrePoints && !Occupe();
+}
+
+bool TSerieBeer::Exclu(qint32 i) const
+{
+    return i >= 0 && i < NbrePoints && exclus_[std::size_t(i)];
+}
+
+void TSerieBeer::Exclut(qint32 i, bool exclu)
+{
+    if (!EtalonModifiable(i) || Exclu(i) == exclu)
+        return;
+    exclus_[std::size_t(i)] = exclu;
+    EtalonChange();
+}
+
+void TSerieBeer::MesureEtalon(qint32 i)
+{
+    if (!EtalonModifiable(i))
+        return;
+    double a = 0;
+    if (!Mesure(a))
+        return;
+    valeurY[i] = a;
+    NonSauve = true;
+    EtalonChange();
+}
+
+bool TSerieBeer::CorrigeEtalon(qint32 i)
+{
+    if (!EtalonModifiable(i))
+        return false;
+    QString texte = ReelToStrDefaut(valeurX[i]);
+    // "c (mol/L) de l'étalon 2 :", the value field's label without its " =".
+    const QString invite = Controles().labelValeur.chopped(2)
+                           + QStringLiteral(" de l'étalon %1 :").arg(i + 1);
+    double v = 0;
+    if (!Dialogues().Saisie(TitreCorrection, invite, texte) || !ValeurAdmise(texte, v))
+        return false;
+    valeurX[i] = v;
+    NonSauve = true;
+    EtalonChange();
+    return true;
+}
+
+void TSerieBeer::EtalonChange()
+{
+    RetireNegatifs();
+    Recalibre();
+    Redessine();
 }
 
 void TSerieBeer::RaZ()
@@ -454,6 +512,7 @@ qint32 TSerieBeer::RetireNegatifs()
         if (valeurY[i] < 0)
             continue;
         valeurY[garde] = valeurY[i];
+        exclus_[std::size_t(garde)] = exclus_[std::size_t(i)];
         if (ModeAcq != maIncrement)
             valeurX[garde] = valeurX[i];
         ++garde;
@@ -691,9 +750,36 @@ void TSerieBeer::EcritReglages(TIniFile& ini) const
     EcritAjustement(ini, Ajustement);
 }
 
+namespace {
+
+// A struck-out standard: an empty square around its point, crossed, so that it is told
+// apart without colour too.
+void TraceExclu(TCanevas& canevas, const Tgraphe& g, double x, double y)
+{
+    qint32 xi = 0, yi = 0;
+    g.WindowXY(x, y, xi, yi);
+    if (xi == -1 || yi == -1)
+        return;
+    canevas.Brush.Style = bsSolid;
+    canevas.Brush.Color = clWhite;
+    canevas.Rectangle(xi - 4, yi - 4, xi + 5, yi + 5);
+    canevas.Brush.Style = bsClear;
+    canevas.MoveTo(xi - 4, yi - 4);
+    canevas.LineTo(xi + 5, yi + 5);
+    canevas.MoveTo(xi - 4, yi + 4);
+    canevas.LineTo(xi + 5, yi - 5);
+}
+
+} // namespace
+
 void TraceEtalonnage(TCanevas& canevas, const Tgraphe& g, const TSerieBeer& serie)
 {
-    if (serie.ModeAcq != maBeer || serie.NbrePoints < 3)
+    if (serie.ModeAcq != maBeer)
+        return;
+    for (qint32 i = 0; i < serie.NbrePoints; ++i)
+        if (serie.Exclu(i))
+            TraceExclu(canevas, g, serie.valeurX[i], serie.valeurY[i]);
+    if (serie.NbrePoints < 3)
         return;
     double xd = 0, yd = 0, xf = 0, yf = 0;
     if (serie.DebutDroiteEtalonnage(xd, yd) && serie.FinDroiteEtalonnage(xf, yf)) {

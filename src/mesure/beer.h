@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace kelvor {
 
 class TIniFile;
@@ -76,6 +78,8 @@ extern const QString MsgPasDeReponse;           // a reading that failed, nothin
 // A reading that failed before the window's steps were done: the step to do first.
 extern const QString MsgAvantMaj;               // "MàJ" (and then "Zero/Blanc")
 extern const QString MsgAvantZero;              // "Zero/Blanc"
+// Input box that corrects a standard's concentration.
+extern const QString TitreCorrection;           // "Corriger la concentration"
 // Save dialog of the calibration report.
 extern const QString TitreRapport;
 extern const QString FiltreRapport;              // "Rapport tableur (*.csv)|*.csv"
@@ -169,6 +173,19 @@ public:
     TEtalonnage Etalonnage() const;
     void Defaire();
     void RaZ();
+
+    // Standard i of the concentration mode can be struck out, read again or corrected
+    // (it exists and no exchange is under way).
+    bool EtalonModifiable(qint32 i) const;
+    // Struck out, standard i stays in the series, its grid, files, clipboard and
+    // messages, but takes no part in the calibration; a new point is never struck out.
+    bool Exclu(qint32 i) const;
+    void Exclut(qint32 i, bool exclu);
+    // Reads standard i's absorbance again, at the same concentration, the way a typed
+    // concentration is read; a failed reading leaves it as it was.
+    void MesureEtalon(qint32 i);
+    // Asks for standard i's concentration, checked as a typed one; true when changed.
+    bool CorrigeEtalon(qint32 i);
     // After the mode dialog closed: clears the series when the mode changed.
     void ApresChoixMode(TModeAcquisition avant);
     // On every activation of the window, after a mode change and after "RàZ".
@@ -223,6 +240,11 @@ public:
 private:
     struct Occupation;
     bool Mesure(double& a);
+    // The checks of a typed value, with their boxes; true with v when it can be used.
+    // The concentration mode may widen its axis, the keyboard mode its range, on a yes.
+    bool ValeurAdmise(const QString& texte, double& v);
+    // A standard changed in place: drops points below zero, fits again, redraws.
+    void EtalonChange();
     // Why a reading failed, as the window says it.
     QString RaisonEchec() const;
     // After a completed reading entered the series: drops points below zero, fits the
@@ -239,10 +261,12 @@ private:
     TAppareil& appareil_;
     TVueBeer* vue_ = nullptr;
     bool enCours_ = false;
+    std::array<bool, MaxPointsBeer> exclus_{};
 };
 
-// Over a graph just drawn with the series: the calibration line and the unknowns of the
-// concentration mode, the same on the screen, in images and on paper.
+// Over a graph just drawn with the series: the struck-out standards, the calibration line
+// and the unknowns of the concentration mode, the same on the screen, in images and on
+// paper.
 void TraceEtalonnage(TCanevas& canevas, const Tgraphe& g, const TSerieBeer& serie);
 
 } // namespace kelvor

@@ -404,9 +404,73 @@ QString TEtalonnage::TextePanneau() const
     return l.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+// The range: the standards, and a measured blank even where the ratio of sums leaves
+// it out of its sums (its absorbance at c = 0 is what the line starts from).
+void Gamme(TEtalonnage& e, std::vector<qint32> gamme)
+{
+    for (std::size_t i = 0; i < e.conc.size(); ++i)
+        if (std::isfinite(e.conc[i]) && std::fabs(e.conc[i]) <= ConcMinEtalon
+            && std::isfinite(e.abs[i]) && !e.exclus[i]
+            && !EtalonQualifie(e.conc[i], e.abs[i], e.ajustement))
+            gamme.push_back(qint32(i));
+    if (gamme.empty())
+        return;
+    const auto [mini, maxi] = std::minmax_element(
+        gamme.begin(), gamme.end(), [&](qint32 i, qint32 j) { return e.conc[i] < e.conc[j]; });
+    e.cMin = e.conc[*mini];
+    e.cMax = e.conc[*maxi];
+    const auto [aBas, aHaut] = std::minmax_element(
+        gamme.begin(), gamme.end(), [&](qint32 i, qint32 j) { return e.abs[i] < e.abs[j]; });
+    e.aMin = e.abs[*aBas];
+    e.aMax = e.abs[*aHaut];
+}
+
+// The line of the model and how well it fits the standards: R², s, u(b).
+void Ajuste(TEtalonnage& e, const TDroite& modele, const std::vector<qint32>& etalons,
+            double bruit)
+{
+    const TSommesDroite& t = modele.sommes;
+    const TLigneEtalon d = Ligne(e.ajustement, modele);
+    e.valide = d.raison.isEmpty();
+    e.raison = d.raison;
+    if (!e.valide)
+        return;
+    e.pente = d.pente;
+    e.ordonnee = std::fabs(d.ordonnee) > bruit ? d.ordonnee : 0;
+    e.aMin = std::min(e.aMin, e.Absorbance(e.cMin));
+    e.aMax = std::max(e.aMax, e.Absorbance(e.cMax));
+    double ssRes = 0;
+    for (qint32 i : etalons) {
+        const double r = e.abs[i] - e.Absorbance(e.conc[i]);
+        ssRes += r * r;
+    }
+    if (std::sqrt(ssRes / t.n) <= bruit)
+        ssRes = 0;
+    const double ssTot = e.ajustement == ajAffine ? t.syy : t.sommeY2;
+    if (t.n >= 2 && ssTot > 0)
+        e.r2 = 1 - ssRes / ssTot;
+    const double libres = e.ajustement == ajRapportSommes
+                              ? t.n - 2 + t.n * t.sommeX2 / (t.sommeX * t.sommeX)
+                              : double(modele.ddl);
+    // 1e-9: the ratio's expectation is 0 for one standard, up to its rounding.
+    if (libres > 1e-9)
+        e.s = std::sqrt(ssRes / libres);
+    if (e.ajustement == ajAffine)
+        e.uOrdonnee = modele.UOrdonnee(e.s);
+}
+
+} // namespace
+
+bool TEtalonnage::PrisEnCompte(std::size_t i) const
+{
+    return !exclus[i] && EtalonQualifie(conc[i], abs[i], ajustement);
+}
+
 TEtalonnage Etalonne(std::span<const double> c, std::span<const double> a,
                      std::span<const double> aInconnus, TAjustement ajustement,
-                     const TGrandeurEtalon& grandeur)
+                     const TGrandeurEtalon& grandeur, std::span<const bool> exclus)
 {
     TEtalonnage e;
     e.ajustement = ajustement;
@@ -414,11 +478,13 @@ TEtalonnage Etalonne(std::span<const double> c, std::span<const double> a,
     const std::size_t np = std::min(c.size(), a.size());
     e.conc.assign(c.begin(), c.begin() + np);
     e.abs.assign(a.begin(), a.begin() + np);
+    e.exclus.assign(np, false);
+    std::copy_n(exclus.begin(), std::min(np, exclus.size()), e.exclus.begin());
     e.absInconnus.assign(aInconnus.begin(), aInconnus.end());
 
     std::vector<qint32> etalons;
     for (std::size_t i = 0; i < np; ++i)
-        if (EtalonQualifie(c[i], a[i], ajustement))
+        if (e.PrisEnCompte(i))
             etalons.push_back(qint32(i));
     const TDroite modele = DroiteModele(ajustement, e.conc, e.abs, etalons);
     const TSommesDroite& t = modele.sommes;
@@ -427,60 +493,17 @@ TEtalonnage Etalonne(std::span<const double> c, std::span<const double> a,
     e.sommeC2 = t.sommeX2;
     e.moyenneC = t.moyenneX;
     e.sxx = t.sxx;
-    // The range: the standards, and a measured blank even where the ratio of sums leaves
-    // it out of its sums (its absorbance at c = 0 is what the line starts from).
-    std::vector<qint32> gamme = etalons;
-    for (std::size_t i = 0; i < np; ++i)
-        if (std::isfinite(c[i]) && std::fabs(c[i]) <= ConcMinEtalon && std::isfinite(a[i])
-            && !EtalonQualifie(c[i], a[i], ajustement))
-            gamme.push_back(qint32(i));
-    if (!gamme.empty()) {
-        const auto [mini, maxi] = std::minmax_element(
-            gamme.begin(), gamme.end(), [&](qint32 i, qint32 j) { return c[i] < c[j]; });
-        e.cMin = c[*mini];
-        e.cMax = c[*maxi];
-        const auto [aBas, aHaut] = std::minmax_element(
-            gamme.begin(), gamme.end(), [&](qint32 i, qint32 j) { return a[i] < a[j]; });
-        e.aMin = a[*aBas];
-        e.aMax = a[*aHaut];
-    }
-
+    Gamme(e, etalons);
     double aMaxEtalons = 0;
     for (qint32 i : etalons)
-        aMaxEtalons = std::max(aMaxEtalons, a[i]);
+        aMaxEtalons = std::max(aMaxEtalons, e.abs[i]);
     const double bruit = BruitRelatif * aMaxEtalons;
-    const TLigneEtalon d = Ligne(ajustement, modele);
-    e.valide = d.raison.isEmpty();
-    e.raison = d.raison;
-    if (e.valide) {
-        e.pente = d.pente;
-        e.ordonnee = std::fabs(d.ordonnee) > bruit ? d.ordonnee : 0;
-        e.aMin = std::min(e.aMin, e.Absorbance(e.cMin));
-        e.aMax = std::max(e.aMax, e.Absorbance(e.cMax));
-        double ssRes = 0;
-        for (qint32 i : etalons) {
-            const double r = e.abs[i] - e.Absorbance(e.conc[i]);
-            ssRes += r * r;
-        }
-        if (std::sqrt(ssRes / t.n) <= bruit)
-            ssRes = 0;
-        const double ssTot = ajustement == ajAffine ? t.syy : t.sommeY2;
-        if (t.n >= 2 && ssTot > 0)
-            e.r2 = 1 - ssRes / ssTot;
-        const double libres = ajustement == ajRapportSommes
-                                  ? t.n - 2 + t.n * t.sommeX2 / (t.sommeX * t.sommeX)
-                                  : double(modele.ddl);
-        // 1e-9: the ratio's expectation is 0 for one standard, up to its rounding.
-        if (libres > 1e-9)
-            e.s = std::sqrt(ssRes / libres);
-        if (ajustement == ajAffine)
-            e.uOrdonnee = modele.UOrdonnee(e.s);
-    }
+    Ajuste(e, modele, etalons, bruit);
 
     e.concInconnus.reserve(e.absInconnus.size());
     e.uInconnus.reserve(e.absInconnus.size());
     for (double ai : e.absInconnus) {
-        const double ci = std::isnan(ai) ? Nan : e.Concentration(ai);
+        const double ci = std::isnan(ai) ? TEtalonnage::Nan : e.Concentration(ai);
         e.concInconnus.push_back(ci);
         e.uInconnus.push_back(e.Incertitude(ci));
     }

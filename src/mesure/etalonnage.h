@@ -68,6 +68,7 @@ struct TEtalonnage
     TGrandeurEtalon grandeur;
     std::vector<double> conc;           // every point of the series, standards or not
     std::vector<double> abs;
+    std::vector<bool> exclus;           // struck out by the user: listed, never fitted
     std::vector<double> absInconnus;
 
     // The line A = pente·c + ordonnee (ordonnee is 0 through the origin). Valid when
@@ -110,6 +111,8 @@ struct TEtalonnage
     double Absorbance(double c) const;
     double Concentration(double a) const;
     double Incertitude(double c) const;
+    // Point i takes part in the fit: it qualifies and was not struck out.
+    bool PrisEnCompte(std::size_t i) const;
 
     // "A = 12,29·c (pente en L/mol)", "A = 10,5·c + 0,015 (pente en L/mol)",
     // "Pas d'étalonnage : " and the reason.
@@ -124,8 +127,9 @@ struct TEtalonnage
 };
 
 // Fits the standards (c, a) and computes the unknowns read at the absorbances aInconnus
-// (NaN for a failed reading). Points that do not qualify (EtalonQualifie) are kept for the
-// report but take no part. Warnings, in this order: fewer than 3 standards; a positive
+// (NaN for a failed reading). Points that do not qualify (EtalonQualifie), and those
+// exclus marks (missing entries are false), are kept for the report but take no part,
+// nor count in the range of the standards. Warnings, in this order: fewer than 3 standards; a positive
 // slope on absorbances that fall as c rises; outliers ("point 4 suspect": the externally
 // studentised residual beyond Student's quantile 1 − 0,05/(2n), see Etalonne()); an
 // affine intercept beyond 2 u(b); absorbances above 2,0 then above 1,0; unknowns whose
@@ -133,7 +137,7 @@ struct TEtalonnage
 // ("hors gamme étalonnée").
 TEtalonnage Etalonne(std::span<const double> c, std::span<const double> a,
                      std::span<const double> aInconnus, TAjustement ajustement,
-                     const TGrandeurEtalon& grandeur = {});
+                     const TGrandeurEtalon& grandeur = {}, std::span<const bool> exclus = {});
 
 // Warning texts.
 extern const QString AvertMoinsDeTrois;     // "moins de 3 étalons : étalonnage peu sûr"

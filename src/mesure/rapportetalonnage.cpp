@@ -28,6 +28,15 @@ QString Absorbance(double a)
     return std::isnan(a) ? QString() : Spectro().StrAbs(a);
 }
 
+// "Pris en compte": "oui", "non" for a point that does not qualify, "exclu" for one the
+// user struck out.
+QString PrisEnCompte(const TEtalonnage& e, std::size_t i)
+{
+    if (e.exclus[i])
+        return QStringLiteral("exclu");
+    return e.PrisEnCompte(i) ? QStringLiteral("oui") : QStringLiteral("non");
+}
+
 class TLignes
 {
 public:
@@ -67,9 +76,7 @@ QByteArray RapportCsv(const TEtalonnage& e, qint32 lambda, const QDateTime& inst
     l.Ajoute({QStringLiteral("Étalons")});
     l.Ajoute({AvecUnite(sym, unite), QStringLiteral("A"), QStringLiteral("Pris en compte")});
     for (std::size_t i = 0; i < e.conc.size(); ++i)
-        l.Ajoute({Chiffres(e.conc[i]), Absorbance(e.abs[i]),
-                  EtalonQualifie(e.conc[i], e.abs[i], e.ajustement) ? QStringLiteral("oui")
-                                                      : QStringLiteral("non")});
+        l.Ajoute({Chiffres(e.conc[i]), Absorbance(e.abs[i]), PrisEnCompte(e, i)});
 
     l.Ajoute({});
     l.Ajoute({QStringLiteral("Inconnus")});

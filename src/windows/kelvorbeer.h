@@ -1,8 +1,8 @@
 #pragma once
 // The Beer-Lambert window: absorbance at one wavelength against a record number, a typed
 // concentration or a typed value, with the calibration line and the unknowns of the
-// concentration mode. The rules live in mesure/beer; this class holds the controls,
-// draws the series and sends or saves it.
+// concentration mode. The rules live in mesure/beer; this class lays out its panels
+// (windows/panneaubeer), draws the series and sends or saves it.
 
 #include "graph/canevas.h"
 #include "graph/graphker.h"
@@ -17,19 +17,17 @@
 #include <functional>
 
 class QAction;
-class QLabel;
+class QLayout;
 class QStatusBar;
-class QLineEdit;
-class QMenu;
-class QTableWidget;
-class QToolButton;
 
 namespace kelvor {
 
-class TDestinations;
+class TBarreBeer;
 class TFormDDE;
+class TGrillesBeer;
 class TModeBeerDlg;
-class TSpinEdit;
+class TPanneauEtalonnage;
+class TSaisieBeer;
 
 // The plot: shows the graph's picture, kept in an image so that single points and
 // unknowns can be added to it without repainting everything.
@@ -49,37 +47,6 @@ public:
 
     // The series and its rules; the window draws the series' graph.
     TSerieBeer Serie;
-    Tgraphe& Graphe = Serie.Graphe;
-
-    // Controls.
-    QLabel* LabelLambda = nullptr;
-    TSpinEdit* LambdaSE = nullptr;
-    QLabel* LabelClavier = nullptr;
-    TLecture* LabelAvis = nullptr;   // a reading that recorded nothing says so here
-    QLineEdit* ClavierEdit = nullptr;
-    QWidget* ToolBar = nullptr;
-    QToolButton* SaveBtn = nullptr;
-    QToolButton* ModeBtn0 = nullptr;
-    QToolButton* MajBtn = nullptr;
-    QToolButton* ZeroBtn = nullptr;
-    QToolButton* EnregistreBtn = nullptr;
-    QToolButton* ResetBtn = nullptr;
-    QToolButton* UndoBtn = nullptr;
-    QToolButton* PrintBtn0 = nullptr;
-    QToolButton* ExitBtn0 = nullptr;
-    QMenu* SaveMenu = nullptr;
-    QAction* KurvalisM = nullptr;
-    QAction* ClipM = nullptr;
-    QAction* FileM = nullptr;
-    QAction* RapportM = nullptr;         // calibration report for a spreadsheet
-    QTableWidget* BeerMesureGrid = nullptr;
-    QTableWidget* beerCalcGrid = nullptr; // concentration, absorbance, "c ± u"
-    // Fit, equation, R², standards, s, last unknown and warnings of the concentration
-    // mode; its text is also its accessible description, for screen readers.
-    QLabel* PanneauEtalonnage = nullptr;
-    TZoneImage* Oscillo = nullptr;
-    QStatusBar* BarreEtat = nullptr;
-    TModeBeerDlg* ModeBeerDlg = nullptr;   // made on the first "Mode"
 
     // Commands.
     void EnregistreBtnClick();
@@ -126,19 +93,38 @@ private:
     void Avertit(const QString& texte) override;
 
     void Construit();
+    // The commands of the tool bar and of the "Sauver" drop-down.
+    void RelieBarre();
+    // The standard actions of the measurements grid.
+    void RelieGrilles();
+    // The plot, the calibration panel under it and the grids beside them.
+    QLayout* ConstruitMilieu();
     // The measurement and unknowns grids and the calibration panel, from the series.
     void MajGrilles();
     // The graph, then what the series adds to it: the one drawing of the screen, the
     // images and the page.
     void DessineGraphe(TCanevas& canevas, const TRectangle& rect, Tgraphe& g);
-    void EcritLigneMesure(int rang, const QString& x, const QString& y);
+    void EcritMesure(qint32 i);
+    // The standard actions follow the current row of the measurements grid.
+    void MajActionsEtalon();
+    // On the standard of the current row: struck out or back in, read again, corrected;
+    // the row stays current.
+    void ExclureEtalonClick();
+    void MesureEtalonClick();
+    void CorrigeEtalonClick();
+    void GardeLigne(qint32 i);
     // The calibration panel and the "c ± u" column, from the series as it stands.
     void AfficheEtalonnage();
 
     TAppareil& Appareil;
     TCanevasQt canevas_;
-    TDestinations* destinations_ = nullptr;
-    QWidget* droite_ = nullptr;
+    TSaisieBeer* saisie_ = nullptr;
+    TBarreBeer* barre_ = nullptr;
+    TGrillesBeer* grilles_ = nullptr;
+    TPanneauEtalonnage* panneau_ = nullptr;
+    TZoneImage* oscillo_ = nullptr;
+    QStatusBar* barreEtat_ = nullptr;
+    TModeBeerDlg* modeBeerDlg_ = nullptr;   // made on the first "Mode"
 };
 
 } // namespace kelvor

@@ -24,20 +24,6 @@ class TModeBeerDlg : public QDialog
 public:
     explicit TModeBeerDlg(TSerieBeer& serie, QWidget* parent = nullptr);
 
-    QGroupBox* ModeAcqRG = nullptr;     // "Mode d'acquisition"
-    QButtonGroup* ModeAcqGroupe = nullptr;
-    QStackedWidget* Pages = nullptr;
-    QPlainTextEdit* MemoBeer = nullptr;
-    QLineEdit* EditMaxBeer = nullptr;
-    QComboBox* AjustementCB = nullptr;  // fit, in the order of TAjustement
-    QLineEdit* EditNom = nullptr;
-    QLineEdit* EditUnite = nullptr;
-    QLineEdit* EditMin = nullptr;
-    QLineEdit* EditMax = nullptr;
-    QLineEdit* EditSignif = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-
     int ItemIndex() const;
     void SetItemIndex(int index);
 
@@ -52,6 +38,27 @@ public:
     bool Montre();
 
 private:
+    // The three radio buttons, one page for each, and OK and Cancel.
+    void ConstruitModes();
+    QWidget* PageBeer();
+    QWidget* PageClavier();
+    void ConstruitBoutons();
+    void Dispose();
+
+    QGroupBox* modeAcqRG_ = nullptr;     // "Mode d'acquisition"
+    QButtonGroup* modeAcqGroupe_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QPlainTextEdit* memoBeer_ = nullptr;
+    QLineEdit* editMaxBeer_ = nullptr;
+    QComboBox* ajustementCB_ = nullptr;  // fit, in the order of TAjustement
+    QLineEdit* editNom_ = nullptr;
+    QLineEdit* editUnite_ = nullptr;
+    QLineEdit* editMin_ = nullptr;
+    QLineEdit* editMax_ = nullptr;
+    QLineEdit* editSignif_ = nullptr;
+    QPushButton* okBtn_ = nullptr;
+    QPushButton* cancelBtn_ = nullptr;
+
     TSerieBeer& serie_;
     bool applique_ = false;
 };

@@ -269,8 +269,9 @@ TEST_F(Accessibilite, BeerLambertWindow)
     TAppareilScript appareil;
     TBeerForm form(appareil);
     Montre(form);
-    EXPECT_TRUE(Attends([&] { return !form.Oscillo->accessibleDescription().isEmpty(); }));
-    EXPECT_EQ(form.Oscillo->accessibleDescription(), QStringLiteral("Beer-Lambert, 0 points"));
+    const TZoneImage* graphe = Enfant<TZoneImage>(form, "Oscillo");
+    EXPECT_TRUE(Attends([&] { return !graphe->accessibleDescription().isEmpty(); }));
+    EXPECT_EQ(graphe->accessibleDescription(), QStringLiteral("Beer-Lambert, 0 points"));
     EXPECT_EQ(Defauts(&form), QStringList());
 }
 
@@ -314,21 +315,23 @@ TEST_F(Accessibilite, BeerLambertNoteIsHeard)
     Montre(form);
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(form.LabelAvis);
+    TLecture* avis = Enfant<TLecture>(form, "LabelAvis");
+    QWidget* graphe = Enfant<TZoneImage>(form, "Oscillo");
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(avis);
     ASSERT_TRUE(i);
     EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Avertissement"));
     // A reading that gives no absorbance, recorded with the space bar: the note says why
     // (here, the steps not taken yet).
     appareil.lectures.push_back(PasDeValeur());
-    QTest::keyClick(form.Oscillo, Qt::Key_Space);
-    const QString note = form.LabelAvis->text();
+    QTest::keyClick(graphe, Qt::Key_Space);
+    const QString note = avis->text();
     ASSERT_TRUE(note.contains(QStringLiteral("non enregistrée"))) << note.toStdString();
     EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Avertissement : ") + note);
-    EXPECT_EQ(form.LabelAvis->accessibleName(), i->text(QAccessible::Name))
+    EXPECT_EQ(avis->accessibleName(), i->text(QAccessible::Name))
         << "the widget's own name, whose changes Qt announces";
     EXPECT_EQ(Defauts(&form), QStringList());
     appareil.lectures.push_back(0.5);
-    QTest::keyClick(form.Oscillo, Qt::Key_Space);
+    QTest::keyClick(graphe, Qt::Key_Space);
     EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Avertissement"));
 }
 

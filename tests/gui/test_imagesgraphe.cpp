@@ -87,8 +87,8 @@ TEST_F(ImagesGraphe, KineticsGraphLeavesAsFileOrClipboardImage)
 TEST_F(ImagesGraphe, BeerLambertGraphLeavesAsFileOrClipboardImage)
 {
     TBeerForm form(appareil);
-    Verifie(form, *form.PrintBtn0, [](QWidget& f) -> const QImage& {
-        return static_cast<TBeerForm&>(f).Oscillo->image;
+    Verifie(form, *Enfant<QToolButton>(form, "PrintBtn0"), [](QWidget& f) -> const QImage& {
+        return Enfant<TZoneImage>(f, "Oscillo")->image;
     });
 }
 

@@ -20,16 +20,21 @@
 #include "support/canevasenregistreur.h"
 #include "support/compagnon.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "support/ports.h"
 #include "support/qtprint.h"
 #include "support/localefixe.h"
+#include "windows/communs.h"
 #include "windows/modebeer.h"
 #include "windows/spinedit.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QSettings>
+#include <QStatusBar>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,7 +86,7 @@ protected:
         return *form;
     }
     // Space typed over the plot, where it has no other use.
-    void Espace() { QTest::keyClick(form->Oscillo, Qt::Key_Space); }
+    void Espace() { QTest::keyClick(Enfant<TZoneImage>(*form, "Oscillo"), Qt::Key_Space); }
     void Mesure(double a)
     {
         appareil.lectures.push_back(a);
@@ -90,8 +95,8 @@ protected:
     void Tape(const QString& texte, double a)
     {
         appareil.lectures.push_back(a);
-        form->ClavierEdit->setText(texte);
-        QTest::keyClick(form->ClavierEdit, Qt::Key_Return);
+        Enfant<QLineEdit>(*form, "ClavierEdit")->setText(texte);
+        QTest::keyClick(Enfant<QLineEdit>(*form, "ClavierEdit"), Qt::Key_Return);
     }
     // Mode dialog answered with the given concentration maximum.
     void ModeBeer(const QString& maxi)
@@ -99,10 +104,10 @@ protected:
         dialogues.RepondDialogue(true, [maxi](QDialog& d) {
             auto& dlg = static_cast<TModeBeerDlg&>(d);
             dlg.SetItemIndex(maBeer);
-            dlg.EditMaxBeer->setText(maxi);
-            dlg.OKBtn->click();
+            Enfant<QLineEdit>(dlg, "EditMaxBeer")->setText(maxi);
+            Enfant<QPushButton>(dlg, "OKBtn")->click();
         });
-        form->ModeBtn0->click();
+        Enfant<QToolButton>(*form, "ModeBtn0")->click();
     }
     // Mode dialog answered with a fit, the concentration mode and its maximum kept.
     void Ajustement(TAjustement a)
@@ -110,10 +115,10 @@ protected:
         dialogues.RepondDialogue(true, [a](QDialog& d) {
             auto& dlg = static_cast<TModeBeerDlg&>(d);
             dlg.SetItemIndex(maBeer);
-            dlg.AjustementCB->setCurrentIndex(a);
-            dlg.OKBtn->click();
+            Enfant<QComboBox>(dlg, "AjustementCB")->setCurrentIndex(a);
+            Enfant<QPushButton>(dlg, "OKBtn")->click();
         });
-        form->ModeBtn0->click();
+        Enfant<QToolButton>(*form, "ModeBtn0")->click();
     }
     // The calibration panel, found as a screen reader finds it.
     QLabel* Panneau()
@@ -131,7 +136,7 @@ protected:
     QPoint Pixel(double x, double y)
     {
         qint32 xi = 0, yi = 0;
-        form->Graphe.WindowXY(x, y, xi, yi);
+        form->Serie.Graphe.WindowXY(x, y, xi, yi);
         return {xi, yi};
     }
     // Any pixel of the colour within one pixel of p.
@@ -139,7 +144,7 @@ protected:
     {
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
-                if (form->Oscillo->image.pixel(p + QPoint(dx, dy)) == couleur)
+                if (Enfant<TZoneImage>(*form, "Oscillo")->image.pixel(p + QPoint(dx, dy)) == couleur)
                     return true;
         return false;
     }
@@ -155,29 +160,29 @@ TEST_F(BeerFormTest, LayoutAndHintsAtCreation)
     TBeerForm& f = Fenetre();
     EXPECT_EQ(f.windowTitle(), "Loi de Beer-Lambert avec Kelvor 5100");
     QStringList captions;
-    for (QToolButton* b : f.ToolBar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+    for (QToolButton* b : Enfant<QWidget>(f, "ToolBar")->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
         captions << b->text();
     EXPECT_EQ(captions, QStringList({"&Sauver", "&Mode", "Mà&J", "&Zero/Blanc", "&Enregistrer", "&RàZ",
                                      "&Défaire", "&Imprimer", "&Quitter"}));
-    EXPECT_EQ(f.ModeBtn0->statusTip(), "Choix du mode : Beer, A(x), A seul");
-    EXPECT_EQ(f.LambdaSE->statusTip(), "Indiquer la longueur d'onde en nm");
-    EXPECT_EQ(f.beerCalcGrid->statusTip(), "Valeurs déterminées à partir de la loi de Beer-Lambert");
-    EXPECT_TRUE(f.ModeBtn0->toolTip().isEmpty()) << "hints go to the status line only";
-    EXPECT_EQ(f.LambdaSE->Value(), 500);
-    EXPECT_TRUE(f.MajBtn->isEnabled());
-    EXPECT_FALSE(f.ZeroBtn->isEnabled());
-    EXPECT_TRUE(f.EnregistreBtn->isEnabled()) << "activation enables it";
-    EXPECT_FALSE(f.ClavierEdit->isVisible());
-    EXPECT_FALSE(f.beerCalcGrid->isVisible());
-    EXPECT_FALSE(f.SaveBtn->isVisible());
-    EXPECT_EQ(f.BeerMesureGrid->rowCount(), 8);
-    EXPECT_EQ(Cellule(f.BeerMesureGrid, 0, 0), "n");
-    EXPECT_EQ(Cellule(f.BeerMesureGrid, 0, 1), "A");
-    EXPECT_TRUE(f.KurvalisM->isChecked());
+    EXPECT_EQ(Enfant<QToolButton>(f, "ModeBtn0")->statusTip(), "Choix du mode : Beer, A(x), A seul");
+    EXPECT_EQ(Enfant<TSpinEdit>(f, "LambdaSE")->statusTip(), "Indiquer la longueur d'onde en nm");
+    EXPECT_EQ(Enfant<QTableWidget>(f, "beerCalcGrid")->statusTip(), "Valeurs déterminées à partir de la loi de Beer-Lambert");
+    EXPECT_TRUE(Enfant<QToolButton>(f, "ModeBtn0")->toolTip().isEmpty()) << "hints go to the status line only";
+    EXPECT_EQ(Enfant<TSpinEdit>(f, "LambdaSE")->Value(), 500);
+    EXPECT_TRUE(Enfant<QToolButton>(f, "MajBtn")->isEnabled());
+    EXPECT_FALSE(Enfant<QToolButton>(f, "ZeroBtn")->isEnabled());
+    EXPECT_TRUE(Enfant<QToolButton>(f, "EnregistreBtn")->isEnabled()) << "activation enables it";
+    EXPECT_FALSE(Enfant<QLineEdit>(f, "ClavierEdit")->isVisible());
+    EXPECT_FALSE(Enfant<QTableWidget>(f, "beerCalcGrid")->isVisible());
+    EXPECT_FALSE(Enfant<QToolButton>(f, "SaveBtn")->isVisible());
+    EXPECT_EQ(Enfant<QTableWidget>(f, "BeerMesureGrid")->rowCount(), 8);
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "BeerMesureGrid"), 0, 0), "n");
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "BeerMesureGrid"), 0, 1), "A");
+    EXPECT_TRUE(Enfant<QAction>(f, "KurvalisM")->isChecked());
 
-    QStatusTipEvent tip(f.MajBtn->statusTip());
-    QApplication::sendEvent(f.MajBtn, &tip);
-    EXPECT_EQ(f.BarreEtat->currentMessage(), "Si clignotant, cliquer pour régler la longueur d'onde du spectro");
+    QStatusTipEvent tip(Enfant<QToolButton>(f, "MajBtn")->statusTip());
+    QApplication::sendEvent(Enfant<QToolButton>(f, "MajBtn"), &tip);
+    EXPECT_EQ(Enfant<QStatusBar>(f, "BarreEtat")->currentMessage(), "Si clignotant, cliquer pour régler la longueur d'onde du spectro");
 }
 
 TEST_F(BeerFormTest, SpaceRecordsExceptBetweenAWavelengthChangeAndMajOrActivation)
@@ -186,44 +191,44 @@ TEST_F(BeerFormTest, SpaceRecordsExceptBetweenAWavelengthChangeAndMajOrActivatio
     Mesure(0.25);
     EXPECT_EQ(appareil.journal, QStringList({"ABS"})) << "recording is open once active";
 
-    f.MajBtn->click();
+    Enfant<QToolButton>(f, "MajBtn")->click();
     EXPECT_EQ(appareil.journal.mid(1), QStringList({"GOTO 500"}));
-    EXPECT_FALSE(f.MajBtn->isEnabled());
-    EXPECT_TRUE(f.ZeroBtn->isEnabled());
+    EXPECT_FALSE(Enfant<QToolButton>(f, "MajBtn")->isEnabled());
+    EXPECT_TRUE(Enfant<QToolButton>(f, "ZeroBtn")->isEnabled());
     // A held space bar records on every repeat.
     appareil.lectures.push_back(0.5);
     QKeyEvent repetee(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
-    QApplication::sendEvent(f.Oscillo, &repetee);
+    QApplication::sendEvent(Enfant<TZoneImage>(f, "Oscillo"), &repetee);
     EXPECT_EQ(f.Serie.NbrePoints, 2);
-    EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 0), "1");
-    EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 1), "0,500");
-    EXPECT_EQ(f.BeerMesureGrid->currentRow(), 3);
-    EXPECT_EQ(f.Graphe.mondeX.maxi, 32);
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "BeerMesureGrid"), 3, 0), "1");
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "BeerMesureGrid"), 3, 1), "0,500");
+    EXPECT_EQ(Enfant<QTableWidget>(f, "BeerMesureGrid")->currentRow(), 3);
+    EXPECT_EQ(f.Serie.Graphe.mondeX.maxi, 32);
 
-    f.LambdaSE->SetValue(620);
-    EXPECT_FALSE(f.EnregistreBtn->isEnabled());
-    EXPECT_FALSE(f.ZeroBtn->isEnabled());
+    Enfant<TSpinEdit>(f, "LambdaSE")->SetValue(620);
+    EXPECT_FALSE(Enfant<QToolButton>(f, "EnregistreBtn")->isEnabled());
+    EXPECT_FALSE(Enfant<QToolButton>(f, "ZeroBtn")->isEnabled());
     Espace();
     EXPECT_EQ(f.Serie.NbrePoints, 2) << "the space bar waits for MàJ";
     f.FormActivate();
-    EXPECT_EQ(f.Graphe.mondeX.maxi, 16) << "activation starts the axis again at 0-16";
+    EXPECT_EQ(f.Serie.Graphe.mondeX.maxi, 16) << "activation starts the axis again at 0-16";
     Mesure(0.6);
     EXPECT_EQ(f.Serie.NbrePoints, 3) << "or for the next activation";
-    EXPECT_FALSE(f.ZeroBtn->isEnabled());
-    f.MajBtn->click();
-    f.ZeroBtn->click();
+    EXPECT_FALSE(Enfant<QToolButton>(f, "ZeroBtn")->isEnabled());
+    Enfant<QToolButton>(f, "MajBtn")->click();
+    Enfant<QToolButton>(f, "ZeroBtn")->click();
     Mesure(0.75);
     EXPECT_EQ(appareil.journal.mid(3), QStringList({"ABS", "GOTO 620", "BLANC", "ABS"}));
     EXPECT_EQ(f.Serie.NbrePoints, 4);
-    EXPECT_TRUE(f.SaveBtn->isVisible());
-    EXPECT_TRUE(f.ResetBtn->isVisible());
+    EXPECT_TRUE(Enfant<QToolButton>(f, "SaveBtn")->isVisible());
+    EXPECT_TRUE(Enfant<QToolButton>(f, "ResetBtn")->isVisible());
 
-    f.ResetBtn->click();
+    Enfant<QToolButton>(f, "ResetBtn")->click();
     EXPECT_EQ(f.Serie.NbrePoints, 0);
-    EXPECT_EQ(f.BeerMesureGrid->rowCount(), 8);
+    EXPECT_EQ(Enfant<QTableWidget>(f, "BeerMesureGrid")->rowCount(), 8);
     for (int r = 2; r < 8; ++r)
-        EXPECT_EQ(Cellule(f.BeerMesureGrid, r, 0), "") << r;
-    EXPECT_EQ(Cellule(f.BeerMesureGrid, 0, 0), "n");
+        EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "BeerMesureGrid"), r, 0), "") << r;
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "BeerMesureGrid"), 0, 0), "n");
 }
 
 // From the keyboard alone: space records over the plot, a focused button takes space as
@@ -235,18 +240,18 @@ TEST_F(BeerFormTest, KeyboardOnlyRecordsResetsAndQuits)
         for (double a : {0.25, 0.5, 0.75})
             Mesure(a);
         ASSERT_EQ(f.Serie.NbrePoints, 3) << "RàZ is offered from three points";
-        ASSERT_TRUE(f.ResetBtn->isVisible());
+        ASSERT_TRUE(Enfant<QToolButton>(f, "ResetBtn")->isVisible());
     };
     TroisPoints();
-    f.ResetBtn->setFocus();
-    QTest::keyClick(f.ResetBtn, Qt::Key_Space);
+    Enfant<QToolButton>(f, "ResetBtn")->setFocus();
+    QTest::keyClick(Enfant<QToolButton>(f, "ResetBtn"), Qt::Key_Space);
     EXPECT_EQ(f.Serie.NbrePoints, 0) << "space clicked the focused RàZ";
     EXPECT_EQ(appareil.journal, QStringList({"ABS", "ABS", "ABS"})) << "and recorded nothing";
     TroisPoints();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.Serie.NbrePoints == 0; })) << "Alt+R is RàZ";
     // A mnemonic plays the button's short click animation before it acts.
-    f.LambdaSE->setFocus();
+    Enfant<TSpinEdit>(f, "LambdaSE")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }));
 }
@@ -271,39 +276,39 @@ TEST_F(BeerFormTest, MnemonicsAreUniqueInTheWindow)
 TEST_F(BeerFormTest, NegativeReadingLeavesTheSeriesWhenReadAndTheNextPointsRenumber)
 {
     TBeerForm& f = Fenetre();
-    f.MajBtn->click();
+    Enfant<QToolButton>(f, "MajBtn")->click();
     Mesure(0.5);
     Mesure(-0.01);
     EXPECT_EQ(f.Serie.NbrePoints, 1);
     EXPECT_FALSE(Couleur(Pixel(1, -0.01), clBlack));
-    EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 0), "");
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "BeerMesureGrid"), 3, 0), "");
 
     Mesure(0.4);
-    EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 0), "1");
-    EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 1), "0,400");
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "BeerMesureGrid"), 3, 0), "1");
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "BeerMesureGrid"), 3, 1), "0,400");
 }
 
 // The unknowns grid shows only unknowns that exist.
 TEST_F(BeerFormTest, UnknownsGridKeepsNoRowOfAnUnknownThatIsGone)
 {
     TBeerForm& f = Fenetre();
-    f.MajBtn->click();
+    Enfant<QToolButton>(f, "MajBtn")->click();
     ModeBeer("0,1");
     Tape("0,01", 0.1);
     Tape("0,02", 0.2);
     Tape("0,03", 0.3);
     Mesure(0.15);
     Mesure(0.25);
-    ASSERT_EQ(Cellule(f.beerCalcGrid, 1, 0), "0,025");
+    ASSERT_EQ(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), 1, 0), "0,025");
     const struct { const char* nom; std::function<void()> action; } cas[] = {
-        {"RàZ", [&] { f.ResetBtn->click(); }},
+        {"RàZ", [&] { Enfant<QToolButton>(f, "ResetBtn")->click(); }},
         {"mode change", [&] {
              dialogues.RepondDialogue(true, [](QDialog& d) {
                  auto& dlg = static_cast<TModeBeerDlg&>(d);
                  dlg.SetItemIndex(maIncrement);
-                 dlg.OKBtn->click();
+                 Enfant<QPushButton>(dlg, "OKBtn")->click();
              });
-             f.ModeBtn0->click();
+             Enfant<QToolButton>(f, "ModeBtn0")->click();
              ModeBeer("0,1");
          }},
     };
@@ -317,27 +322,27 @@ TEST_F(BeerFormTest, UnknownsGridKeepsNoRowOfAnUnknownThatIsGone)
         }
         k.action();
         EXPECT_EQ(f.Serie.NbreCalc, 0) << k.nom;
-        for (int r = 0; r < f.beerCalcGrid->rowCount(); ++r)
+        for (int r = 0; r < Enfant<QTableWidget>(f, "beerCalcGrid")->rowCount(); ++r)
             for (int c = 0; c < 2; ++c)
-                EXPECT_EQ(Cellule(f.beerCalcGrid, r, c), "") << k.nom << " row " << r;
+                EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), r, c), "") << k.nom << " row " << r;
     }
 }
 
 TEST_F(BeerFormTest, CalibrationLineIsClippedAtTheTopAndUnknownsAreRedSquares)
 {
     TBeerForm& f = Fenetre();
-    f.MajBtn->click();
+    Enfant<QToolButton>(f, "MajBtn")->click();
     ModeBeer("0,1");
     ASSERT_EQ(f.Serie.ModeAcq, maBeer);
-    EXPECT_TRUE(f.ClavierEdit->isVisible());
-    EXPECT_EQ(f.LabelClavier->text(), "c (mol/L) =");
+    EXPECT_TRUE(Enfant<QLineEdit>(f, "ClavierEdit")->isVisible());
+    EXPECT_EQ(Enfant<QLabel>(f, "LabelClavier")->text(), "c (mol/L) =");
     Tape("0,01", 0.5);
     Tape("0.02", 1.0);
-    EXPECT_FALSE(f.EnregistreBtn->isVisible());
+    EXPECT_FALSE(Enfant<QToolButton>(f, "EnregistreBtn")->isVisible());
     Tape("0,03", 1.2);
     ASSERT_NEAR(f.Serie.pente, 45, 1e-9);
-    EXPECT_EQ(f.EnregistreBtn->text(), "&Concentration ?");
-    EXPECT_TRUE(f.EnregistreBtn->isEnabled());
+    EXPECT_EQ(Enfant<QToolButton>(f, "EnregistreBtn")->text(), "&Concentration ?");
+    EXPECT_TRUE(Enfant<QToolButton>(f, "EnregistreBtn")->isEnabled());
 
     // 45 x 0.1 = 4.5 lies far above the top (1.2): the segment stops at (1.2 / 45, 1.2).
     EXPECT_TRUE(Couleur(Pixel(0.01, 0.45), clBlack));
@@ -349,26 +354,26 @@ TEST_F(BeerFormTest, CalibrationLineIsClippedAtTheTopAndUnknownsAreRedSquares)
 
     Mesure(0.9);
     ASSERT_EQ(f.Serie.NbreCalc, 1);
-    EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 0), "0,02");
-    EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 1), "0,900") << "as the instrument writes it";
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), 0, 0), "0,02");
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), 0, 1), "0,900") << "as the instrument writes it";
     QStringList entetes;
-    for (int c = 0; c < f.beerCalcGrid->columnCount(); ++c)
-        entetes << f.beerCalcGrid->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < Enfant<QTableWidget>(f, "beerCalcGrid")->columnCount(); ++c)
+        entetes << Enfant<QTableWidget>(f, "beerCalcGrid")->horizontalHeaderItem(c)->text();
     EXPECT_EQ(entetes, QStringList({"c (mol/L)", "A", "c ± u"}));
-    EXPECT_TRUE(f.beerCalcGrid->horizontalHeader()->isVisible());
+    EXPECT_TRUE(Enfant<QTableWidget>(f, "beerCalcGrid")->horizontalHeader()->isVisible());
     EXPECT_TRUE(Couleur(Pixel(0.02, 0.9), clRed));
     f.OscilloPaint();
     EXPECT_TRUE(Couleur(Pixel(0.02, 0.9), clRed)) << "drawn again by every redraw";
-    EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 1), "0,900") << "painting leaves the grids alone";
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), 0, 1), "0,900") << "painting leaves the grids alone";
     f.FormActivate();   // the series shown again as a whole
     EXPECT_TRUE(Couleur(Pixel(0.02, 0.9), clRed));
-    EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 1), "0,900") << "the same three decimals after a full refresh";
-    EXPECT_EQ(Cellule(f.BeerMesureGrid, 2, 1).size(), 5) << "and in the measurement grid";
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), 0, 1), "0,900") << "the same three decimals after a full refresh";
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "BeerMesureGrid"), 2, 1).size(), 5) << "and in the measurement grid";
 
-    f.UndoBtn->click();
+    Enfant<QToolButton>(f, "UndoBtn")->click();
     EXPECT_EQ(f.Serie.NbreCalc, 0);
     EXPECT_EQ(f.Serie.NbrePoints, 3);
-    EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 0), "");
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), 0, 0), "");
 }
 
 // The page and the images show what the screen shows: the calibration line and the
@@ -376,7 +381,7 @@ TEST_F(BeerFormTest, CalibrationLineIsClippedAtTheTopAndUnknownsAreRedSquares)
 TEST_F(BeerFormTest, PrintAndImagesShowTheCalibrationLineAndTheUnknowns)
 {
     TBeerForm& f = Fenetre();
-    f.MajBtn->click();
+    Enfant<QToolButton>(f, "MajBtn")->click();
     ModeBeer("0,1");
     Tape("0,02", 0.2);
     Tape("0,04", 0.4);
@@ -401,7 +406,7 @@ TEST_F(BeerFormTest, PrintAndImagesShowTheCalibrationLineAndTheUnknowns)
     } imprimante;
     SetImprimante(&imprimante);
     dialogues.Repond(true);     // "Impression ?"
-    f.PrintBtn0->click();
+    Enfant<QToolButton>(f, "PrintBtn0")->click();
     SetImprimante(nullptr);
     // The page says what it shows, and the graph takes the rest of it.
     const QStringList titre = TitreBeer(f.Serie, QDateTime::currentDateTime());
@@ -413,7 +418,7 @@ TEST_F(BeerFormTest, PrintAndImagesShowTheCalibrationLineAndTheUnknowns)
     const QStringList ecrits = imprimante.page.Textes();
     EXPECT_TRUE(ecrits.contains(titre[1]));
     EXPECT_TRUE(ecrits.first().startsWith("Loi de Beer-Lambert à 500 nm — "));
-    Tgraphe mis = f.Graphe;
+    Tgraphe mis = f.Serie.Graphe;
     TCanevasEnregistreur miseEnPage;
     mis.Draw({miseEnPage, EcritTitre(miseEnPage, imprimante.page.clip, titre)});
     qint32 x0, y0, x1, y1, xi, yi;
@@ -430,7 +435,7 @@ TEST_F(BeerFormTest, PrintAndImagesShowTheCalibrationLineAndTheUnknowns)
 
     // Image file, through the print button's drop-down.
     QAction* image = nullptr;
-    for (QAction* a : f.PrintBtn0->menu()->actions())
+    for (QAction* a : Enfant<QToolButton>(f, "PrintBtn0")->menu()->actions())
         if (a->text() == "&Image du graphe...")
             image = a;
     ASSERT_TRUE(image);
@@ -441,7 +446,7 @@ TEST_F(BeerFormTest, PrintAndImagesShowTheCalibrationLineAndTheUnknowns)
     QImage fond(png.size(), QImage::Format_RGB32);
     TCanevasQt canevas;
     ASSERT_TRUE(canevas.Attache(&fond));
-    mis = f.Graphe;
+    mis = f.Serie.Graphe;
     mis.Draw({canevas, EcritTitre(canevas, TRectangle{0, 0, 1600, 900}, titre)});
     canevas.Detache();
     const auto proche = [&](double x, double y, QRgb couleur) {
@@ -461,36 +466,36 @@ TEST_F(BeerFormTest, PrintAndImagesShowTheCalibrationLineAndTheUnknowns)
 TEST_F(BeerFormTest, ValueFieldKeepsNumberCharactersAndAsksAboveTheMaximum)
 {
     TBeerForm& f = Fenetre();
-    f.MajBtn->click();
+    Enfant<QToolButton>(f, "MajBtn")->click();
     ModeBeer("0,1");
-    QTest::keyClicks(f.ClavierEdit, "0a,5 x");
-    EXPECT_EQ(f.ClavierEdit->text(), "0,5");
+    QTest::keyClicks(Enfant<QLineEdit>(f, "ClavierEdit"), "0a,5 x");
+    EXPECT_EQ(Enfant<QLineEdit>(f, "ClavierEdit")->text(), "0,5");
     dialogues.Repond(true);
     appareil.lectures.push_back(0.3);
-    QTest::keyClick(f.ClavierEdit, Qt::Key_Enter);
+    QTest::keyClick(Enfant<QLineEdit>(f, "ClavierEdit"), Qt::Key_Enter);
     EXPECT_EQ(dialogues.questions.last(), "c=0,50>0,10");
     EXPECT_DOUBLE_EQ(f.Serie.concMax, 0.525);
-    EXPECT_DOUBLE_EQ(f.Graphe.mondeX.maxi, 0.525);
+    EXPECT_DOUBLE_EQ(f.Serie.Graphe.mondeX.maxi, 0.525);
     EXPECT_EQ(f.Serie.NbrePoints, 1);
-    EXPECT_EQ(f.ClavierEdit->text(), "");
+    EXPECT_EQ(Enfant<QLineEdit>(f, "ClavierEdit")->text(), "");
 
-    QTest::keyClicks(f.ClavierEdit, "1,5");
-    QTest::keyClick(f.ClavierEdit, Qt::Key_Return);
+    QTest::keyClicks(Enfant<QLineEdit>(f, "ClavierEdit"), "1,5");
+    QTest::keyClick(Enfant<QLineEdit>(f, "ClavierEdit"), Qt::Key_Return);
     EXPECT_EQ(dialogues.messages, QStringList{"Concentration supérieure à 1 mol/L !"});
-    EXPECT_TRUE(f.ClavierEdit->hasFocus());
+    EXPECT_TRUE(Enfant<QLineEdit>(f, "ClavierEdit")->hasFocus());
 }
 
 TEST_F(BeerFormTest, ClosingAsksOnlyForAnUnsavedSeriesOutsideTheConcentrationMode)
 {
     TBeerForm& f = Fenetre();
-    f.MajBtn->click();
+    Enfant<QToolButton>(f, "MajBtn")->click();
     Mesure(0.1);
     Mesure(0.2);
     Mesure(0.3);
-    f.ClipM->setChecked(true);
+    Enfant<QAction>(f, "ClipM")->setChecked(true);
     f.Serie.ChoisitDestination(1);
     dialogues.Repond(true);  // "Sauvegarde": yes, to the clipboard
-    f.ExitBtn0->click();
+    Enfant<QToolButton>(f, "ExitBtn0")->click();
     EXPECT_EQ(dialogues.questions, QStringList{"Sauvegarde"});
     EXPECT_EQ(appareil.modes, QList<Tmode>{mSpectre});
     EXPECT_FALSE(f.isVisible());
@@ -514,14 +519,14 @@ TEST_F(BeerFormTest, ClosingAsksOnlyForAnUnsavedSeriesOutsideTheConcentrationMod
     EXPECT_FALSE(ini.ReadBool("Save", "Kurvalis", true));
     TBeerForm autre(appareil);
     EXPECT_EQ(autre.Serie.ModeAcq, maBeer);
-    EXPECT_TRUE(autre.ClipM->isChecked());
-    EXPECT_DOUBLE_EQ(autre.Graphe.mondeX.maxi, 0.5);
+    EXPECT_TRUE(Enfant<QAction>(autre, "ClipM")->isChecked());
+    EXPECT_DOUBLE_EQ(autre.Serie.Graphe.mondeX.maxi, 0.5);
 }
 
 TEST_F(BeerFormTest, MenuChoiceSavesAtOnceAndStaysChecked)
 {
     TBeerForm& f = Fenetre();
-    f.MajBtn->click();
+    Enfant<QToolButton>(f, "MajBtn")->click();
     ModeBeer("0,1");
     Tape("0,01", 0.12);
     Tape("0,02", 0.25);
@@ -530,7 +535,7 @@ TEST_F(BeerFormTest, MenuChoiceSavesAtOnceAndStaysChecked)
     Mesure(0.2);
     f.Serie.DejaSauve = false;
 
-    f.KurvalisMClick(f.ClipM);
+    f.KurvalisMClick(Enfant<QAction>(f, "ClipM"));
     const QStringList lignes = LitPressePapier().split("\r\n");
     ASSERT_EQ(lignes.size(), 11) << "ten lines, each ended by CR LF";
     EXPECT_EQ(lignes[0], QCoreApplication::applicationFilePath());
@@ -538,18 +543,18 @@ TEST_F(BeerFormTest, MenuChoiceSavesAtOnceAndStaysChecked)
     EXPECT_EQ(lignes.mid(3, 7), QStringList({"c\tA", "mol/L\t", "0.01\t0.12", "0.02\t0.25",
                                              "0.04\t0.49", "0.0244186\t0.3",
                                              "0.01627907\t0.2"}));
-    EXPECT_TRUE(f.ClipM->isChecked());
+    EXPECT_TRUE(Enfant<QAction>(f, "ClipM")->isChecked());
     EXPECT_TRUE(f.Serie.DejaSauve);
 
     const QString nom = dossier.filePath("etalons.txt");
     dialogues.Repond(true, nom);
-    f.KurvalisMClick(f.FileM);
+    f.KurvalisMClick(Enfant<QAction>(f, "FileM"));
     QFile fichier(nom);
     ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
     const QList<QByteArray> l = fichier.readAll().split('\n');
     EXPECT_EQ(l.mid(1), QList<QByteArray>({"c\tA\r", "mol/L\t\r", "Concentration\tAbsorbance\r",
                                            "0.01\t0.12\r", "0.02\t0.25\r", "0.04\t0.49\r", ""}));
-    EXPECT_TRUE(f.FileM->isChecked());
+    EXPECT_TRUE(Enfant<QAction>(f, "FileM")->isChecked());
 }
 
 // Ctrl+S is "Sauver", as in the spectrum window; without the companion link "vers
@@ -557,17 +562,17 @@ TEST_F(BeerFormTest, MenuChoiceSavesAtOnceAndStaysChecked)
 TEST_F(BeerFormTest, ControlSSavesAndWithoutTheLinkNothingGoesToKurvalis)
 {
     TBeerForm& f = Fenetre();
-    f.MajBtn->click();
+    Enfant<QToolButton>(f, "MajBtn")->click();
     for (double a : {0.1, 0.2, 0.3})
         Mesure(a);
-    ASSERT_TRUE(f.KurvalisM->isChecked());
+    ASSERT_TRUE(Enfant<QAction>(f, "KurvalisM")->isChecked());
     CopiePressePapier(QStringLiteral("avant"));
     QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(dialogues.questions.isEmpty());
     EXPECT_FALSE(f.Serie.DejaSauve);
     EXPECT_EQ(LitPressePapier(), "avant");
 
-    f.ClipM->setChecked(true);
+    Enfant<QAction>(f, "ClipM")->setChecked(true);
     f.Serie.ChoisitDestination(1);
     QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(f.Serie.DejaSauve);
@@ -589,15 +594,15 @@ TEST_F(BeerFormTest, SendingGoesThroughTheParameterDialogAsANewFileThenANewPage)
 
     TBeerForm& f = Fenetre();
     f.FormDDE = &dde;
-    f.MajBtn->click();
+    Enfant<QToolButton>(f, "MajBtn")->click();
     for (double a : {0.1, 0.2, 0.3})
         Mesure(a);
-    ASSERT_TRUE(f.KurvalisM->isChecked());
+    ASSERT_TRUE(Enfant<QAction>(f, "KurvalisM")->isChecked());
 
     dialogues.RepondDialogue(false, [](QDialog& d) {
         static_cast<TConstanteDlg&>(d).NomConstEdit->setText("T");
     });
-    f.SaveBtn->click();
+    Enfant<QToolButton>(f, "SaveBtn")->click();
     EXPECT_FALSE(f.Serie.DejaSauve) << "cancelled: nothing sent";
 
     dialogues.RepondDialogue(true, [](QDialog& d) {
@@ -607,11 +612,11 @@ TEST_F(BeerFormTest, SendingGoesThroughTheParameterDialogAsANewFileThenANewPage)
         dlg.CommEdit->setText("essai");
         dlg.OKBtn->click();
     });
-    f.SaveBtn->click();
+    Enfant<QToolButton>(f, "SaveBtn")->click();
     EXPECT_TRUE(f.Serie.DejaSauve);
     EXPECT_EQ(parametre.ItemIndex(), 1) << "the next sending adds a page";
     dialogues.RepondDialogue(true, [](QDialog& d) { static_cast<TConstanteDlg&>(d).OKBtn->click(); });
-    f.SaveBtn->click();
+    Enfant<QToolButton>(f, "SaveBtn")->click();
     ASSERT_TRUE(kurvalis.Attend(2));
     EXPECT_EQ(kurvalis.Macros(), QList<QByteArray>({"CLIP|LOAD", "CLIP|ADD"}));
     const QStringList l = kurvalis.recus[0].pressePapier.split("\r\n");
@@ -628,7 +633,7 @@ TEST_F(BeerFormTest, SendingGoesThroughTheParameterDialogAsANewFileThenANewPage)
 TEST_F(BeerFormTest, CalibrationPanelAndUncertaintiesOfTheUnknowns)
 {
     TBeerForm& f = Fenetre();
-    f.MajBtn->click();
+    Enfant<QToolButton>(f, "MajBtn")->click();
     ASSERT_NE(Panneau(), nullptr);
     EXPECT_FALSE(Panneau()->isVisible()) << "no calibration outside the concentration mode";
     ModeBeer("0,1");
@@ -656,39 +661,117 @@ TEST_F(BeerFormTest, CalibrationPanelAndUncertaintiesOfTheUnknowns)
     const QStringList rangs = {"0,0244 ± 0,0003", "0,0163 ± 0,0003"};
     for (int j = 0; j < 2; ++j) {
         QStringList rang;
-        for (int c = 0; c < f.beerCalcGrid->columnCount(); ++c)
-            rang << Cellule(f.beerCalcGrid, j, c);
+        for (int c = 0; c < Enfant<QTableWidget>(f, "beerCalcGrid")->columnCount(); ++c)
+            rang << Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), j, c);
         EXPECT_TRUE(rang.join(' ').contains("±")) << j;
         EXPECT_EQ(rang.value(2), rangs[j]) << j;
     }
-    EXPECT_EQ(Cellule(f.beerCalcGrid, 2, 2), "");
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), 2, 2), "");
     f.OscilloPaint();
-    EXPECT_EQ(Cellule(f.beerCalcGrid, 1, 2), rangs[1]) << "kept by every redraw";
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), 1, 2), rangs[1]) << "kept by every redraw";
 
-    f.UndoBtn->click();
-    EXPECT_EQ(Cellule(f.beerCalcGrid, 1, 2), "");
+    Enfant<QToolButton>(f, "UndoBtn")->click();
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), 1, 2), "");
     EXPECT_TRUE(panneau->text().endsWith("c = 0,0244 ± 0,0003 mol/L (dernier inconnu)"));
-    f.ResetBtn->click();
-    EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 2), "");
+    Enfant<QToolButton>(f, "ResetBtn")->click();
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), 0, 2), "");
     EXPECT_TRUE(panneau->text().contains("Pas d'étalonnage"));
+}
+
+// A standard is struck out, read again and corrected from the keyboard on its row of the
+// grid; the row stays the current one, and undo still takes back the last recording.
+TEST_F(BeerFormTest, StandardsAreStruckOutReadAgainAndCorrectedFromTheGrid)
+{
+    TBeerForm& f = Fenetre();
+    auto* grille = Enfant<QTableWidget>(f, "BeerMesureGrid");
+    auto* exclure = Enfant<QAction>(f, "ExclureM");
+    EXPECT_FALSE(exclure->isVisible()) << "no standards outside the concentration mode";
+    Enfant<QToolButton>(f, "MajBtn")->click();
+    ModeBeer("0,1");
+    Tape("0,01", 0.12);
+    EXPECT_TRUE(exclure->isVisible() && exclure->isEnabled()) << "on the standard just typed";
+    Tape("0,02", 0.25);
+    Tape("0,04", 0.49);
+    Mesure(0.30);
+    QStringList menu;
+    for (QAction* a : grille->actions())
+        menu << a->text() + " " + a->shortcut().toString();
+    EXPECT_EQ(menu, QStringList({"Exclure l'étalon Del", "Mesurer à nouveau l'étalon Ctrl+R",
+                                 "Corriger la concentration F2"}));
+    EXPECT_EQ(grille->contextMenuPolicy(), Qt::ActionsContextMenu);
+
+    grille->setFocus();
+    grille->setCurrentCell(3, 0);       // standard 2, below the two heading rows
+    ASSERT_TRUE(exclure->isEnabled());
+    QTest::keyClick(grille, Qt::Key_Delete);
+    EXPECT_TRUE(f.Serie.Exclu(1));
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_TRUE(grille->item(3, c)->font().strikeOut()) << c;
+        EXPECT_FALSE(grille->item(2, c)->font().strikeOut()) << c;
+    }
+    EXPECT_EQ(grille->item(3, 0)->data(Qt::AccessibleDescriptionRole).toString(), "exclu");
+    EXPECT_TRUE(Panneau()->text().contains("n = 2 étalons")) << Panneau()->text().toStdString();
+    EXPECT_EQ(exclure->text(), "Réintégrer l'étalon");
+    EXPECT_EQ(grille->currentRow(), 3);
+    // On the plot, its point is an empty square, black and white alike; the others are full.
+    const QImage& image = Enfant<TZoneImage>(f, "Oscillo")->image;
+    EXPECT_EQ(image.pixel(Pixel(0.02, 0.25) + QPoint(-2, 0)), clWhite);
+    EXPECT_NE(image.pixel(Pixel(0.04, 0.49) + QPoint(-2, 0)), clWhite);
+
+    QTest::keyClick(grille, Qt::Key_Delete);
+    EXPECT_FALSE(grille->item(3, 0)->font().strikeOut());
+    EXPECT_TRUE(Panneau()->text().contains("n = 3 étalons"));
+    EXPECT_NE(image.pixel(Pixel(0.02, 0.25) + QPoint(-2, 0)), clWhite);
+
+    appareil.lectures.push_back(0.26);
+    QTest::keyClick(grille, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(Cellule(grille, 3, 1), Spectro().StrAbs(0.26));
+    EXPECT_EQ(f.Serie.NbrePoints, 3);
+    dialogues.Repond(true, "0,03");
+    QTest::keyClick(grille, Qt::Key_F2);
+    EXPECT_EQ(Cellule(grille, 3, 0), ReelToStr3(0.03));
+    EXPECT_EQ(grille->currentRow(), 3);
+    EXPECT_TRUE(dialogues.messages.isEmpty());
+
+    // The menu key opens the grid's menu, each entry named for screen readers.
+    QStringList dits;
+    QTimer::singleShot(0, [&] {
+        if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QAccessibleInterface* i = QAccessible::queryAccessibleInterface(m);
+            for (int k = 0; k < i->childCount(); ++k)
+                dits << i->child(k)->text(QAccessible::Name);
+            m->close();
+        }
+    });
+    const QPoint coin(10, 10);
+    QContextMenuEvent touche(QContextMenuEvent::Keyboard, coin, grille->mapToGlobal(coin));
+    QApplication::sendEvent(grille, &touche);
+    EXPECT_EQ(dits, QStringList({"Exclure l'étalon", "Mesurer à nouveau l'étalon",
+                                 "Corriger la concentration"}));
+
+    grille->setCurrentCell(6, 0);       // an empty row
+    EXPECT_FALSE(exclure->isEnabled());
+    Enfant<QToolButton>(f, "UndoBtn")->click();
+    EXPECT_EQ(f.Serie.NbreCalc, 0);
+    EXPECT_EQ(f.Serie.NbrePoints, 3);
 }
 
 // Warnings come and go with the series and never stop it with a box.
 TEST_F(BeerFormTest, WarningsAppearAndGoAsTheSeriesChanges)
 {
     TBeerForm& f = Fenetre();
-    f.MajBtn->click();
+    Enfant<QToolButton>(f, "MajBtn")->click();
     ModeBeer("0,2");
     const struct { const char* nom; std::function<void()> action; const char* avertissement; } pas[] = {
         {"one standard", [&] { Tape("0,01", 0.1); }, "moins de 3 étalons : étalonnage peu sûr"},
         {"three standards", [&] { Tape("0,02", 0.2); Tape("0,03", 0.3); }, nullptr},
         {"unknown above the standards", [&] { Mesure(0.6); }, "inconnu 1 hors gamme étalonnée"},
-        {"unknown taken back", [&] { f.UndoBtn->click(); }, nullptr},
+        {"unknown taken back", [&] { Enfant<QToolButton>(f, "UndoBtn")->click(); }, nullptr},
         {"standard off the line", [&] { Tape("0,04", 0.46); }, "point 4 suspect"},
-        {"standard taken back", [&] { f.UndoBtn->click(); }, nullptr},
+        {"standard taken back", [&] { Enfant<QToolButton>(f, "UndoBtn")->click(); }, nullptr},
         {"absorbance above 1", [&] { Tape("0,15", 1.5); },
          "absorbance au-dessus de 1,0 (point 4) : linéarité douteuse"},
-        {"taken back", [&] { f.UndoBtn->click(); }, nullptr},
+        {"taken back", [&] { Enfant<QToolButton>(f, "UndoBtn")->click(); }, nullptr},
     };
     for (const auto& k : pas) {
         k.action();
@@ -709,19 +792,19 @@ TEST_F(BeerFormTest, WarningsAppearAndGoAsTheSeriesChanges)
 TEST_F(BeerFormTest, FitChosenInTheModeDialogIsFollowedAndKept)
 {
     TBeerForm& f = Fenetre();
-    f.MajBtn->click();
+    Enfant<QToolButton>(f, "MajBtn")->click();
     ModeBeer("0,1");
     for (auto [c, a] : {std::pair{"0,01", 0.15}, {"0,02", 0.25}, {"0,03", 0.35}, {"0,04", 0.45}})
         Tape(c, a);
     Mesure(0.2);
-    EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 0), "0,0167");
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), 0, 0), "0,0167");
     EXPECT_TRUE(Panneau()->text().startsWith("Rapport des sommes (ΣA/Σc)\nA = 12·c"));
     EXPECT_TRUE(Couleur(Pixel(0.005, 0.06), clBlack)) << "ratio of sums: through the origin";
 
     Ajustement(ajAffine);
     EXPECT_EQ(f.Serie.NbrePoints, 4);
-    EXPECT_EQ(Cellule(f.beerCalcGrid, 0, 0), "0,015");
-    EXPECT_TRUE(Cellule(f.beerCalcGrid, 0, 2).startsWith("0,015"));
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), 0, 0), "0,015");
+    EXPECT_TRUE(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), 0, 2).startsWith("0,015"));
     const QString texte = Panneau()->text();
     EXPECT_TRUE(texte.startsWith("Droite affine\nA = 10·c + 0,05 (pente en L/mol)\nR² = 1,0000"))
         << texte.toStdString();
@@ -733,9 +816,9 @@ TEST_F(BeerFormTest, FitChosenInTheModeDialogIsFollowedAndKept)
     // The dialog opens on the fit in use; the window leaves it in the settings.
     int propose = -1;
     dialogues.RepondDialogue(false, [&](QDialog& d) {
-        propose = static_cast<TModeBeerDlg&>(d).AjustementCB->currentIndex();
+        propose = Enfant<QComboBox>(d, "AjustementCB")->currentIndex();
     });
-    f.ModeBtn0->click();
+    Enfant<QToolButton>(f, "ModeBtn0")->click();
     EXPECT_EQ(propose, ajAffine);
     EXPECT_EQ(f.Serie.Ajustement, ajAffine) << "Cancel keeps it";
     f.close();
@@ -749,19 +832,19 @@ TEST_F(BeerFormTest, FitChosenInTheModeDialogIsFollowedAndKept)
 TEST_F(BeerFormTest, SpreadsheetReportFromTheSaveMenu)
 {
     TBeerForm& f = Fenetre();
-    f.MajBtn->click();
-    EXPECT_FALSE(f.RapportM->isVisible());
+    Enfant<QToolButton>(f, "MajBtn")->click();
+    EXPECT_FALSE(Enfant<QAction>(f, "RapportM")->isVisible());
     ModeBeer("0,1");
     Tape("0,01", 0.12);
     Tape("0,02", 0.25);
     Tape("0,04", 0.49);
     Mesure(0.30);
-    ASSERT_TRUE(f.SaveBtn->isVisible());
-    ASSERT_TRUE(f.RapportM->isVisible());
-    EXPECT_TRUE(f.SaveMenu->actions().contains(f.RapportM));
+    ASSERT_TRUE(Enfant<QToolButton>(f, "SaveBtn")->isVisible());
+    ASSERT_TRUE(Enfant<QAction>(f, "RapportM")->isVisible());
+    EXPECT_TRUE(Enfant<QMenu>(f, "SaveMenu")->actions().contains(Enfant<QAction>(f, "RapportM")));
 
     dialogues.Repond(true, dossier.filePath("etalonnage"));
-    f.RapportM->trigger();
+    Enfant<QAction>(f, "RapportM")->trigger();
     EXPECT_EQ(dialogues.questions.last(), "Rapport d'étalonnage");
     QFile fichier(dossier.filePath("etalonnage.csv"));
     ASSERT_TRUE(fichier.open(QIODevice::ReadOnly)) << "\".csv\" added to a bare name";
@@ -776,20 +859,20 @@ TEST_F(BeerFormTest, SpreadsheetReportFromTheSaveMenu)
         EXPECT_TRUE(octets.contains(ligne)) << ligne;
     const QByteArray calcule = RapportCsv(f.Serie.Etalonnage(), 500, QDateTime::currentDateTime());
     EXPECT_EQ(octets.mid(octets.indexOf("\r\n")), calcule.mid(calcule.indexOf("\r\n")));
-    EXPECT_TRUE(f.KurvalisM->isChecked()) << "the destination of \"Sauver\" stays";
+    EXPECT_TRUE(Enfant<QAction>(f, "KurvalisM")->isChecked()) << "the destination of \"Sauver\" stays";
     EXPECT_EQ(dialogues.questions.size(), 2) << "mode dialog and save dialog only";
 
     // A name typed with its extension keeps it; a cancelled dialog writes nothing.
     dialogues.Repond(true, dossier.filePath("e.txt"));
-    f.RapportM->trigger();
+    Enfant<QAction>(f, "RapportM")->trigger();
     dialogues.Repond(false, dossier.filePath("e2"));
-    f.RapportM->trigger();
+    Enfant<QAction>(f, "RapportM")->trigger();
     EXPECT_EQ(QDir(dossier.path()).entryList({"e*"}, QDir::Files),
               QStringList({"e.txt", "etalonnage.csv"}));
 
     const QString absent = dossier.filePath("absent/r.csv");
     dialogues.Repond(true, absent);
-    f.RapportM->trigger();
+    Enfant<QAction>(f, "RapportM")->trigger();
     ASSERT_EQ(dialogues.messages.size(), 1);
     EXPECT_TRUE(dialogues.messages[0].startsWith("Erreur d'écriture du fichier " + absent));
 }
@@ -819,9 +902,9 @@ protected:
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        form->MajBtn->click();
+        Enfant<QToolButton>(*form, "MajBtn")->click();
         sim.MetCuve(cuSolvant);
-        form->ZeroBtn->click();
+        Enfant<QToolButton>(*form, "ZeroBtn")->click();
         ModeBeer("0,1");
         sim.MetCuve(cuEchantillon);
     }
@@ -835,8 +918,8 @@ protected:
     void Etalon(double c)
     {
         sim.physique.concentration = c * 10;
-        form->ClavierEdit->setText(QString::number(c));
-        QTest::keyClick(form->ClavierEdit, Qt::Key_Return);
+        Enfant<QLineEdit>(*form, "ClavierEdit")->setText(QString::number(c));
+        QTest::keyClick(Enfant<QLineEdit>(*form, "ClavierEdit"), Qt::Key_Return);
     }
 
     TSimulateur sim;
@@ -863,7 +946,7 @@ TEST_F(BeerSimule, CalibrationAgainstTheSimulatedInstrument)
 
     const QString nom = dossier.filePath("serie.kv3");
     dialogues.Repond(true, nom);
-    f.KurvalisMClick(f.FileM);
+    f.KurvalisMClick(Enfant<QAction>(f, "FileM"));
     QFile fichier(nom);
     ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
     EXPECT_TRUE(fichier.readAll().contains("&4 VALEUR VAR\r\n0.02 "));
@@ -892,7 +975,7 @@ TEST_F(BeerSimule, PanelAndUncertaintiesFromTheSimulatedInstrument)
     EXPECT_TRUE(Panneau()->text().contains("\nR² (origine) = "));
     EXPECT_TRUE(Panneau()->text().contains("Attention, inconnu 2 hors gamme étalonnée"));
     for (int j = 0; j < 2; ++j) {
-        EXPECT_TRUE(Cellule(f.beerCalcGrid, j, 2).contains(" ± ")) << j;
+        EXPECT_TRUE(Cellule(Enfant<QTableWidget>(f, "beerCalcGrid"), j, 2).contains(" ± ")) << j;
         EXPECT_GT(e.uInconnus[std::size_t(j)], 0) << j;
         EXPECT_LT(e.uInconnus[std::size_t(j)], 0.005) << j;
     }
@@ -924,12 +1007,12 @@ TEST_F(BeerSimule, AFailedReadingRecordsNothingAndSaysSo)
         k.panne();
         Etalon(0.04);
         EXPECT_EQ(f.Serie.NbrePoints, 1) << k.nom;
-        EXPECT_EQ(f.LabelAvis->text(), "Pas de réponse du spectrophotomètre : mesure non enregistrée")
+        EXPECT_EQ(Enfant<TLecture>(f, "LabelAvis")->text(), "Pas de réponse du spectrophotomètre : mesure non enregistrée")
             << k.nom;
-        EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 0), "") << k.nom;
+        EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "BeerMesureGrid"), 3, 0), "") << k.nom;
         Etalon(0.04);
         Etalon(0.06);
-        EXPECT_EQ(f.LabelAvis->text(), "") << k.nom;
+        EXPECT_EQ(Enfant<TLecture>(f, "LabelAvis")->text(), "") << k.nom;
         ASSERT_EQ(f.Serie.NbrePoints, 3) << k.nom;
         // Beer's law: each absorbance is the slope times the concentration.
         for (int i = 0; i < 3; ++i)
@@ -947,8 +1030,8 @@ TEST_F(BeerSimule, ResizeAndActivationDuringAReadingLeaveTheSeriesAlone)
     Etalon(0.02);
     // A reading brighter than the blank: below zero, it leaves the series when read.
     sim.InjecteReponse(QByteArray::number(Spectro().CourantBlanc + 500) + "\r");
-    f.ClavierEdit->setText("0,03");
-    QTest::keyClick(f.ClavierEdit, Qt::Key_Return);
+    Enfant<QLineEdit>(f, "ClavierEdit")->setText("0,03");
+    QTest::keyClick(Enfant<QLineEdit>(f, "ClavierEdit"), Qt::Key_Return);
     ASSERT_EQ(f.Serie.NbrePoints, 1);
 
     sim.pannes.retardMs = 400;
@@ -967,8 +1050,8 @@ TEST_F(BeerSimule, ResizeAndActivationDuringAReadingLeaveTheSeriesAlone)
     EXPECT_EQ(f.Serie.valeurX[0], 0.02);
     EXPECT_EQ(f.Serie.valeurX[1], 0.04);
     EXPECT_NEAR(f.Serie.valeurY[1], 2 * f.Serie.valeurY[0], 0.02);
-    EXPECT_EQ(Cellule(f.BeerMesureGrid, 3, 0), "0,04");
-    EXPECT_EQ(Cellule(f.BeerMesureGrid, 4, 0), "");
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "BeerMesureGrid"), 3, 0), "0,04");
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "BeerMesureGrid"), 4, 0), "");
 }
 
 } // namespace

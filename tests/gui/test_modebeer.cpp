@@ -4,10 +4,12 @@
 
 #include "support/appareilscript.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "support/qtprint.h"
 #include "support/localefixe.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,7 +41,7 @@ protected:
         dialogues.RepondDialogue(ok, [remplit, ok](QDialog& d) {
             auto& dlg = static_cast<TModeBeerDlg&>(d);
             remplit(dlg);
-            (ok ? dlg.OKBtn : dlg.CancelBtn)->click();
+            (ok ? Enfant<QPushButton>(dlg, "OKBtn") : Enfant<QPushButton>(dlg, "CancelBtn"))->click();
         });
         return dlg.Montre();
     }
@@ -63,29 +65,29 @@ TEST_F(ModeBeerTest, LayoutAndWhatItProposesComingFromTheSpaceBarMode)
     EXPECT_GE(dlg.width(), 357);
     EXPECT_GE(dlg.height(), 203);
     QStringList items;
-    for (QAbstractButton* b : dlg.ModeAcqRG->findChildren<QRadioButton*>())
+    for (QAbstractButton* b : Enfant<QGroupBox>(dlg, "ModeAcqRG")->findChildren<QRadioButton*>())
         items << b->text();
     EXPECT_EQ(items, QStringList({"à chaque frappe de la barre d'espace", "Loi de Beer-Lambert",
                                   "Entrée clavier"}));
-    EXPECT_EQ(dlg.EditNom->maxLength(), 8);
-    EXPECT_EQ(dlg.EditUnite->maxLength(), 20);
-    EXPECT_EQ(dlg.Pages->widget(0)->property("text").toString(),
+    EXPECT_EQ(Enfant<QLineEdit>(dlg, "EditNom")->maxLength(), 8);
+    EXPECT_EQ(Enfant<QLineEdit>(dlg, "EditUnite")->maxLength(), 20);
+    EXPECT_EQ(Enfant<QStackedWidget>(dlg, "Pages")->widget(0)->property("text").toString(),
               "\nVous pouvez aussi cliquer sur le bouton \n\"Enregistre\"");
 
     dlg.FormActivate();
     EXPECT_EQ(dlg.ItemIndex(), maIncrement);
-    EXPECT_EQ(dlg.Pages->currentIndex(), 0);
-    EXPECT_EQ(dlg.EditNom->text(), "c");
-    EXPECT_EQ(dlg.EditUnite->text(), "mol/L");
-    EXPECT_EQ(dlg.EditSignif->text(), "Concentration");
-    EXPECT_EQ(dlg.EditMax->text(), "0,25");
-    EXPECT_EQ(dlg.EditMin->text(), "0");
-    EXPECT_EQ(dlg.EditMaxBeer->text(), "16") << "the abscissa maximum";
+    EXPECT_EQ(Enfant<QStackedWidget>(dlg, "Pages")->currentIndex(), 0);
+    EXPECT_EQ(Enfant<QLineEdit>(dlg, "EditNom")->text(), "c");
+    EXPECT_EQ(Enfant<QLineEdit>(dlg, "EditUnite")->text(), "mol/L");
+    EXPECT_EQ(Enfant<QLineEdit>(dlg, "EditSignif")->text(), "Concentration");
+    EXPECT_EQ(Enfant<QLineEdit>(dlg, "EditMax")->text(), "0,25");
+    EXPECT_EQ(Enfant<QLineEdit>(dlg, "EditMin")->text(), "0");
+    EXPECT_EQ(Enfant<QLineEdit>(dlg, "EditMaxBeer")->text(), "16") << "the abscissa maximum";
 
     // Each radio item shows the page at its position.
     for (int i : {2, 1, 0}) {
-        QTest::mouseClick(dlg.ModeAcqGroupe->button(i), Qt::LeftButton);
-        EXPECT_EQ(dlg.Pages->currentIndex(), i);
+        QTest::mouseClick(Enfant<QButtonGroup>(dlg, "ModeAcqGroupe")->button(i), Qt::LeftButton);
+        EXPECT_EQ(Enfant<QStackedWidget>(dlg, "Pages")->currentIndex(), i);
     }
 }
 
@@ -112,15 +114,15 @@ TEST_F(ModeBeerTest, OkAppliesTheTypedValues)
         serie.concMax = 0.25;
         serie.InitAttente();
         EXPECT_TRUE(Montre(true, [&](TModeBeerDlg& d) {
-            QTest::mouseClick(d.ModeAcqGroupe->button(c.item), Qt::LeftButton);
+            QTest::mouseClick(Enfant<QButtonGroup>(d, "ModeAcqGroupe")->button(c.item), Qt::LeftButton);
             if (c.item == maBeer) {
-                Remplace(d.EditMaxBeer, c.maxBeer);
+                Remplace(Enfant<QLineEdit>(d, "EditMaxBeer"), c.maxBeer);
             } else {
-                Remplace(d.EditNom, "V");
-                Remplace(d.EditUnite, "mL");
-                d.EditSignif->setText("Volume versé");
-                Remplace(d.EditMin, c.mini);
-                Remplace(d.EditMax, c.maxi);
+                Remplace(Enfant<QLineEdit>(d, "EditNom"), "V");
+                Remplace(Enfant<QLineEdit>(d, "EditUnite"), "mL");
+                Enfant<QLineEdit>(d, "EditSignif")->setText("Volume versé");
+                Remplace(Enfant<QLineEdit>(d, "EditMin"), c.mini);
+                Remplace(Enfant<QLineEdit>(d, "EditMax"), c.maxi);
             }
         }));
         EXPECT_EQ(serie.ModeAcq, c.item);
@@ -134,19 +136,19 @@ TEST_F(ModeBeerTest, OkAppliesTheTypedValues)
     // Opened again, it shows the keyboard quantity as it stands.
     dlg.FormActivate();
     EXPECT_EQ(dlg.ItemIndex(), maClavier);
-    EXPECT_EQ(dlg.Pages->currentIndex(), 2);
-    EXPECT_EQ(dlg.EditNom->text(), "V");
-    EXPECT_EQ(dlg.EditMax->text(), "5");
-    EXPECT_EQ(dlg.EditMaxBeer->text(), "5");
+    EXPECT_EQ(Enfant<QStackedWidget>(dlg, "Pages")->currentIndex(), 2);
+    EXPECT_EQ(Enfant<QLineEdit>(dlg, "EditNom")->text(), "V");
+    EXPECT_EQ(Enfant<QLineEdit>(dlg, "EditMax")->text(), "5");
+    EXPECT_EQ(Enfant<QLineEdit>(dlg, "EditMaxBeer")->text(), "5");
 }
 
 TEST_F(ModeBeerTest, CancelChangesNothing)
 {
     EXPECT_FALSE(Montre(false, [](TModeBeerDlg& d) {
-        QTest::mouseClick(d.ModeAcqGroupe->button(maClavier), Qt::LeftButton);
-        Remplace(d.EditNom, "V");
-        Remplace(d.EditMin, "3");
-        Remplace(d.EditMaxBeer, "0,7");
+        QTest::mouseClick(Enfant<QButtonGroup>(d, "ModeAcqGroupe")->button(maClavier), Qt::LeftButton);
+        Remplace(Enfant<QLineEdit>(d, "EditNom"), "V");
+        Remplace(Enfant<QLineEdit>(d, "EditMin"), "3");
+        Remplace(Enfant<QLineEdit>(d, "EditMaxBeer"), "0,7");
     }));
     EXPECT_EQ(serie.ModeAcq, maIncrement);
     EXPECT_EQ(serie.abscisse.nom, "n");

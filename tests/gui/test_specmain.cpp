@@ -1158,13 +1158,13 @@ TEST_F(SpecMainTest, QuittingNamesAnUnsavedBeerLambertSeriesAndStaysByDefault)
     w->BeerClick();
     auto* beer = qobject_cast<TBeerForm*>(w->FenetreBeer);
     ASSERT_TRUE(beer);
-    beer->MajBtn->click();
-    beer->ZeroBtn->click();
+    Enfant<QToolButton>(*beer, "MajBtn")->click();
+    Enfant<QToolButton>(*beer, "ZeroBtn")->click();
     beer->Serie.AppliqueModeDlg({maBeer, {}, {}, {}, {}, {}, QStringLiteral("0.1")});
     beer->Serie.InitAttente();
     sim.MetCuve(cuEchantillon);
     for (const char* c : {"0.02", "0.04", "0.06"}) {
-        beer->ClavierEdit->setText(QString::fromLatin1(c));
+        Enfant<QLineEdit>(*beer, "ClavierEdit")->setText(QString::fromLatin1(c));
         beer->ClavierEditKeyPress();
     }
     ASSERT_EQ(beer->Serie.NbrePoints, 3);
@@ -1179,7 +1179,7 @@ TEST_F(SpecMainTest, QuittingNamesAnUnsavedBeerLambertSeriesAndStaysByDefault)
 
     // Copied to the clipboard, the series is safe; closing its window loses nothing.
     w->SauvegardeAfaire = false;
-    beer->KurvalisMClick(beer->ClipM);
+    beer->KurvalisMClick(Enfant<QAction>(*beer, "ClipM"));
     beer->close();
     dialogues.questions.clear();
     w->QuitterAct->trigger();
@@ -1217,7 +1217,7 @@ TEST_F(SpecMainTest, WithoutKurvalisTheMeasurementWindowsSaveToAFile)
         ASSERT_TRUE(cinetique && beer) << c.nom;
         EXPECT_EQ(Enfant<QAction>(*cinetique, "FileM")->isChecked(), c.fichier) << c.nom;
         EXPECT_EQ(Enfant<QAction>(*cinetique, "KurvalisM")->isChecked(), !c.fichier) << c.nom;
-        EXPECT_EQ(beer->FileM->isChecked(), c.fichier) << c.nom;
+        EXPECT_EQ(Enfant<QAction>(*beer, "FileM")->isChecked(), c.fichier) << c.nom;
         EXPECT_EQ(beer->Serie.SauveFichier, c.fichier) << c.nom;
         EXPECT_EQ(beer->Serie.SauveKurvalis, !c.fichier) << c.nom;
         w->SetFormDDE(nullptr);

@@ -817,6 +817,131 @@ TEST_F(SortiesBeer, FilesByteForByte)
                                 "0.01\t0.12\r\n0.02\t0.25\r\n0.04\t0.49\r\n");
 }
 
+// Striking a standard out changes the line and the unknowns, never the standards that
+// leave the program: clipboard, Kurvalis and both files keep every one of them.
+TEST_F(SortiesBeer, AStruckOutStandardLeavesTheFitButNotTheOutputs)
+{
+    const QStringList bloc = serie.BlocPressePapier("x", "d", {});
+    const QStringList kv3 = serie.LignesFichier("serie.kv3", "x", "d");
+    const QStringList txt = serie.LignesFichier("serie.txt", "x", "d");
+    const double pente = serie.pente;
+    ASSERT_DOUBLE_EQ(pente, 0.86 / 0.07);
+
+    serie.Exclut(1, true);
+    EXPECT_TRUE(serie.Exclu(1));
+    EXPECT_FALSE(serie.Exclu(0));
+    EXPECT_DOUBLE_EQ(serie.pente, 0.61 / 0.05) << "0,02 left out";
+    EXPECT_DOUBLE_EQ(serie.ConcCalc[0], 0.3 / serie.pente);
+    EXPECT_EQ(serie.Etalonnage().n, 2);
+    EXPECT_EQ(vue.appels.last(), "R");
+    const QStringList blocExclu = serie.BlocPressePapier("x", "d", {});
+    EXPECT_EQ(blocExclu.mid(0, 8), bloc.mid(0, 8));
+    EXPECT_EQ(blocExclu.mid(8), QStringList({"0.02459016\t0.3", "0.01639344\t0.2"}))
+        << "the unknowns of the line without it";
+    EXPECT_EQ(serie.LignesFichier("serie.kv3", "x", "d"), kv3);
+    EXPECT_EQ(serie.LignesFichier("serie.txt", "x", "d"), txt);
+
+    serie.Exclut(1, false);
+    EXPECT_DOUBLE_EQ(serie.pente, pente);
+
+    // Undo and reset as before; a standard recorded where a struck-out one was is not.
+    serie.Exclut(2, true);
+    serie.Defaire();
+    serie.Defaire();
+    EXPECT_EQ(serie.NbreCalc, 0);
+    serie.Defaire();
+    EXPECT_EQ(serie.NbrePoints, 2);
+    EXPECT_FALSE(serie.Exclu(2));
+    Standard("0.03", 0.37);
+    EXPECT_FALSE(serie.Exclu(2));
+    EXPECT_DOUBLE_EQ(serie.pente, 0.74 / 0.06);
+    serie.Exclut(0, true);
+    serie.RaZ();
+    Standard("0.01", 0.12);
+    EXPECT_FALSE(serie.Exclu(0));
+
+    // Only the standards of the concentration mode.
+    serie.Exclut(5, true);
+    serie.ModeAcq = maClavier;
+    serie.Exclut(0, true);
+    EXPECT_FALSE(serie.Exclu(0) || serie.Exclu(5));
+}
+
+TEST_F(SortiesBeer, ReadingAStandardAgainReplacesItsAbsorbanceOnly)
+{
+    appareil.lectures.push_back(0.24);
+    serie.MesureEtalon(1);
+    EXPECT_EQ(appareil.lectures.size(), 0u) << "one reading, from the instrument";
+    EXPECT_EQ(serie.NbrePoints, 3);
+    EXPECT_DOUBLE_EQ(serie.valeurX[1], 0.02);
+    EXPECT_DOUBLE_EQ(serie.valeurY[1], 0.24);
+    EXPECT_DOUBLE_EQ(serie.pente, 0.85 / 0.07);
+    EXPECT_DOUBLE_EQ(serie.ConcCalc[1], 0.2 / serie.pente);
+    EXPECT_EQ(serie.NbreCalc, 2);
+
+    // A failed reading keeps the old one and says why, as a new standard's would.
+    appareil.lectures.push_back(PasDeValeur());
+    serie.MesureEtalon(1);
+    EXPECT_DOUBLE_EQ(serie.valeurY[1], 0.24);
+    EXPECT_EQ(vue.avis.last(), MsgAvantZero);
+    // A reading below zero leaves the series, as when it is first read.
+    appareil.lectures.push_back(-0.01);
+    serie.MesureEtalon(0);
+    EXPECT_EQ(serie.NbrePoints, 2);
+    EXPECT_DOUBLE_EQ(serie.valeurX[0], 0.02);
+    // No standard there: nothing is read.
+    appareil.lectures.push_back(0.5);
+    serie.MesureEtalon(2);
+    serie.MesureEtalon(-1);
+    EXPECT_EQ(appareil.lectures.size(), 1u);
+    EXPECT_TRUE(dialogues.messages.isEmpty());
+}
+
+// The corrected concentration goes through the checks of a typed one.
+TEST_F(SortiesBeer, ACorrectedConcentrationIsCheckedAsWhenTyped)
+{
+    const struct {
+        const char* nom;
+        bool accepte;
+        const char* texte;
+        std::vector<bool> oui;          // answers to the question above the maximum
+        double attendu;
+        QStringList messages;
+    } cas[] = {
+        {"cancelled", false, "0,03", {}, 0.02, {}},
+        {"not a number", true, "0,0x3", {}, 0.02, {MsgNombreMalEcrit}},
+        {"above 1 mol/L", true, "1,5", {}, 0.02, {MsgConcentrationHorsLimite}},
+        {"negative", true, "-0,01", {}, 0.02, {MsgConcentrationHorsLimite}},
+        {"above the maximum, refused", true, "0,5", {false}, 0.02, {}},
+        {"corrected", true, "0,03", {}, 0.03, {}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        serie.valeurX[1] = 0.02;
+        serie.Recalibre();
+        dialogues.messages.clear();
+        dialogues.questions.clear();
+        dialogues.Repond(c.accepte, QString::fromUtf8(c.texte));
+        for (bool oui : c.oui)
+            dialogues.Repond(oui);
+        EXPECT_EQ(serie.CorrigeEtalon(1), c.attendu != 0.02);
+        EXPECT_EQ(dialogues.questions.value(0), "Corriger la concentration|c (mol/L) de l'étalon 2 :");
+        EXPECT_DOUBLE_EQ(serie.valeurX[1], c.attendu);
+        EXPECT_EQ(dialogues.messages, c.messages);
+        EXPECT_TRUE(dialogues.reponses.empty());
+    }
+    EXPECT_DOUBLE_EQ(serie.pente, 0.86 / 0.08) << "fitted again";
+    EXPECT_EQ(serie.BlocPressePapier("x", "d", {}).value(6), "0.03\t0.25");
+
+    // The box offers the value as it stands; above the maximum, a yes widens the axis.
+    dialogues.Repond(true, "0,2");
+    dialogues.Repond(true);
+    EXPECT_TRUE(serie.CorrigeEtalon(0));
+    EXPECT_DOUBLE_EQ(serie.valeurX[0], 0.2);
+    EXPECT_DOUBLE_EQ(serie.concMax, 0.21);
+    EXPECT_GE(serie.abscisse.maxi, 0.2);
+}
+
 TEST_F(SortiesBeer, AFailedWriteSaysSoAndLeavesTheSeriesUnsaved)
 {
     QTemporaryDir dir;

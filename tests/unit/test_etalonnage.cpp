@@ -212,6 +212,48 @@ TEST_F(EtalonnageTest, Warnings)
     }
 }
 
+// A struck-out standard is a series without it, for every figure of every fit, while the
+// standards keep their numbers (point 6 stays "point 6") and the report lists it.
+TEST_F(EtalonnageTest, AStruckOutStandardTakesNoPartButKeepsItsPlace)
+{
+    const bool exclus[] = {false, false, false, true, false, false};   // point 4, the outlier
+    Serie sans = Aberrante;
+    sans.c.erase(sans.c.begin() + 3);
+    sans.a.erase(sans.a.begin() + 3);
+    for (TAjustement aj : {ajRapportSommes, ajOrigine, ajAffine}) {
+        SCOPED_TRACE(NomAjustement(aj).toStdString());
+        const TEtalonnage e = Etalonne(Aberrante.c, Aberrante.a, Aberrante.inconnus, aj, {}, exclus);
+        const TEtalonnage attendu = Calcule(sans, aj);
+        EXPECT_EQ(e.n, 5);
+        ExpectProche(attendu.pente, e.pente, "pente");
+        ExpectProche(attendu.ordonnee, e.ordonnee, "ordonnee");
+        ExpectProche(attendu.r2, e.r2, "r2");
+        ExpectProche(attendu.s, e.s, "s");
+        ExpectProche(attendu.concInconnus[0], e.concInconnus[0], "c");
+        ExpectProche(attendu.uInconnus[0], e.uInconnus[0], "u");
+        EXPECT_EQ(e.avertissements, attendu.avertissements) << "no longer suspect";
+        EXPECT_EQ(e.conc.size(), 6u);
+        EXPECT_FALSE(e.PrisEnCompte(3));
+    }
+
+    // A struck-out blank no longer widens the range; an unknown below the standards is out.
+    const Serie blanc{{0, 0.01, 0.02, 0.03}, {0.001, 0.101, 0.199, 0.302}, {0.02}};
+    const bool sansBlanc[] = {true};
+    const TEtalonnage e = Etalonne(blanc.c, blanc.a, blanc.inconnus, ajAffine, {}, sansBlanc);
+    EXPECT_EQ(e.cMin, 0.01);
+    EXPECT_EQ(e.avertissements, QStringList{"inconnu 1 hors gamme étalonnée"});
+
+    const double c[] = {0, 0.01, 0.02, 0.04};
+    const double a[] = {0.002, 0.12, 0.25, 0.49};
+    const bool deuxieme[] = {false, true};
+    const QByteArray r = RapportCsv(Etalonne(c, a, {}, ajRapportSommes, {}, deuxieme), 528,
+                                    QDateTime::currentDateTime());
+    // 0,74 / 0,06: the two standards left.
+    EXPECT_TRUE(r.contains("Pente (L/mol);12,3333\r\n")) << r.toStdString();
+    EXPECT_TRUE(r.contains("\r\n0;0,002;non\r\n0,01;0,120;exclu\r\n0,02;0,250;oui\r\n0,04;0,490;oui\r\n"))
+        << r.toStdString();
+}
+
 // Every fit that cannot be made says why in the panel, instead of an empty calibration.
 TEST_F(EtalonnageTest, ImpossibleFitsSayWhy)
 {
