@@ -414,7 +414,7 @@ TSerieBeerExp SerieBeerExp(const TSerieBeer& serie)
     b.grandeur = {serie.abscisse.nom, serie.abscisse.unite, serie.abscisse.signif};
     b.lambda = serie.Lambda;
     for (qint32 i = 0; i < std::clamp<qint32>(serie.NbrePoints, 0, MaxPointsBeer); ++i)
-        b.etalons.push_back({serie.valeurX[i], serie.valeurY[i], false});
+        b.etalons.push_back({serie.valeurX[i], serie.valeurY[i], serie.Exclu(i)});
     b.inconnus.assign(serie.AbsCalc.begin(),
                       serie.AbsCalc.begin() + std::clamp<qint32>(serie.NbreCalc, 0, MaxPointsBeer));
     b.ajustement = serie.Ajustement;

@@ -137,8 +137,8 @@ TCourbeSpectre CourbeSpectre(const TSpectreExp& s);
 TRunExp RunExp(const TRunCinetique& run);
 TRunCinetique RunCinetique(const TRunExp& run);
 // The series as the Beer-Lambert window holds it: records or standards, unknowns (in the
-// concentration mode), axis texts, wavelength, fit. The date and the exclusions are the
-// caller's to set.
+// concentration mode) with the standards left out of the fit, axis texts, wavelength,
+// fit. The date is the caller's to set.
 TSerieBeerExp SerieBeerExp(const TSerieBeer& serie);
 // The calibration of a saved series, the excluded standards left out.
 TEtalonnage EtalonnageExp(const TSerieBeerExp& serie);
