@@ -15,6 +15,7 @@
 #include "windows/kelvorbeer.h"
 #include "windows/kelvorcinet.h"
 #include "windows/specmain.h"
+#include "support/enfant.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -191,7 +192,7 @@ TEST_F(Aide, EachWindowOpensItsOwnPage)
         EXPECT_TRUE(QFileInfo::exists(url.toLocalFile())) << url.toLocalFile().toStdString();
     }
     EXPECT_TRUE(dialogues.messages.isEmpty());
-    EXPECT_TRUE(principale.ToolBar->actions().contains(ActionAide(principale)))
+    EXPECT_TRUE(Enfant<QToolBar>(principale, "ToolBar")->actions().contains(ActionAide(principale)))
         << "the main window shows Aide in its tool bar";
 }
 

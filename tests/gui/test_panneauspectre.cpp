@@ -18,6 +18,7 @@
 #include "windows/exportgraphe.h"
 #include "windows/panneauspectre.h"
 #include "windows/spinedit.h"
+#include "support/enfant.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -82,7 +83,7 @@ protected:
         EXPECT_TRUE(EcritSpectre(chemin, "01/01/2026 10:00:00", y, 350, 800));
         return chemin;
     }
-    TPanneauSpectre& P() { return *w->Panneau; }
+    TPanneauSpectre& P() { return *Enfant<TPanneauSpectre>(*w, "Panneau"); }
     QString Texte(const QString& nom)
     {
         auto* l = qobject_cast<QLabel*>(ParNom(*w, nom));
@@ -91,8 +92,8 @@ protected:
     QString Legende() { return ParNom(*w, "Légende")->accessibleDescription(); }
     QImage Graphe()
     {
-        w->PaintBox->Prepare();
-        return w->PaintBox->Image();
+        Enfant<TZoneImage>(*w, "PaintBox")->Prepare();
+        return Enfant<TZoneImage>(*w, "PaintBox")->Image();
     }
 };
 
@@ -101,17 +102,17 @@ TEST_F(PanneauSpectre, OpenedSpectrumShowsItsPeaksAndColourAndFollowsTheMarkers)
     EXPECT_EQ(Texte("λmax"), "");
     w->FileOpenAccept(Fichier("bleu", DeuxBandes()));
 
-    const TPics pics = CherchePics(w->GrapheSpectre.valeurY, 350, 800);
+    const TPics pics = CherchePics(w->Spectre().Graphe.valeurY, 350, 800);
     ASSERT_EQ(pics.pics.size(), 2);
     EXPECT_EQ(pics.LambdaMax().lambda, 615);
     EXPECT_EQ(Texte("λmax"), TexteLambdaMax(pics));
     EXPECT_TRUE(Texte("λmax").startsWith("Pic principal : 615 nm   A = 0,9")) << Texte("λmax").toStdString();
     EXPECT_EQ(ParNom(*w, "λmax")->accessibleDescription(), Texte("λmax"));
     Graphe();
-    EXPECT_TRUE(w->PaintBox->accessibleDescription().endsWith(" nm, λmax 615 nm"))
-        << w->PaintBox->accessibleDescription().toStdString();
+    EXPECT_TRUE(Enfant<TZoneImage>(*w, "PaintBox")->accessibleDescription().endsWith(" nm, λmax 615 nm"))
+        << Enfant<TZoneImage>(*w, "PaintBox")->accessibleDescription().toStdString();
 
-    const TCouleurSolution c = CouleurSolution(w->GrapheSpectre.valeurY, 350, 800);
+    const TCouleurSolution c = CouleurSolution(w->Spectre().Graphe.valeurY, 350, 800);
     ASSERT_TRUE(c.valide);
     const QString couleur = Texte("Couleur de la solution");
     EXPECT_TRUE(couleur.contains(QRegularExpression("^#[0-9A-F]{6}  "))) << couleur.toStdString();
@@ -127,10 +128,10 @@ TEST_F(PanneauSpectre, OpenedSpectrumShowsItsPeaksAndColourAndFollowsTheMarkers)
 
     // End marker before the second band: λmax is the first, and the range no longer
     // covers the visible spectrum.
-    w->FinSE->SetValue(560);
+    Enfant<TSpinEdit>(*w, "FinSE")->SetValue(560);
     EXPECT_TRUE(Texte("λmax").startsWith("Pic principal : 455 nm")) << Texte("λmax").toStdString();
     EXPECT_EQ(Texte("Couleur de la solution"), "plage visible incomplète");
-    w->FinSE->SetValue(800);
+    Enfant<TSpinEdit>(*w, "FinSE")->SetValue(800);
     EXPECT_TRUE(Texte("λmax").startsWith("Pic principal : 615 nm"));
 }
 
@@ -258,7 +259,7 @@ TEST_F(PanneauSpectre, ExportsWriteTheShownGraphInEachFormatAndTheSpreadsheet)
     EXPECT_TRUE(erreur.startsWith("Impossible d'écrire le fichier"));
 
     // The spreadsheet: one column per shown spectrum, from the save button's drop-down.
-    auto* sauver = qobject_cast<QToolButton*>(w->ToolBar->widgetForAction(w->SauverAct));
+    auto* sauver = qobject_cast<QToolButton*>(Enfant<QToolBar>(*w, "ToolBar")->widgetForAction(Enfant<QAction>(*w, "SauverAct")));
     ASSERT_TRUE(sauver && sauver->menu());
     QAction* tableur = nullptr;
     for (QAction* a : sauver->menu()->actions())
@@ -287,11 +288,11 @@ TEST_F(PanneauSpectre, ExportsWriteTheShownGraphInEachFormatAndTheSpreadsheet)
 TEST_F(PanneauSpectre, PrintButtonOffersTheImageAndSpreadsheetEntriesAndPrintsTheWholeGraph)
 {
     w->FileOpenAccept(Fichier("courant", DeuxBandes()));
-    EXPECT_FALSE(w->SauverAct->isEnabled());
-    EXPECT_FALSE(w->KurvalisAct->isEnabled());
+    EXPECT_FALSE(Enfant<QAction>(*w, "SauverAct")->isEnabled());
+    EXPECT_FALSE(Enfant<QAction>(*w, "KurvalisAct")->isEnabled());
     QToolButton* imprimer = nullptr;
-    for (QAction* a : w->ToolBar->actions())
-        if (auto* b = qobject_cast<QToolButton*>(w->ToolBar->widgetForAction(a)); b && b->accessibleName() == "Imprimer")
+    for (QAction* a : Enfant<QToolBar>(*w, "ToolBar")->actions())
+        if (auto* b = qobject_cast<QToolButton*>(Enfant<QToolBar>(*w, "ToolBar")->widgetForAction(a)); b && b->accessibleName() == "Imprimer")
             imprimer = b;
     ASSERT_TRUE(imprimer);
     ASSERT_TRUE(imprimer->menu());
@@ -348,29 +349,29 @@ protected:
     {
         dialogues.Repond(true);
         w->SpectreClick();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session.Liaison.etatSpectre() == esAttente; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session().Liaison.etatSpectre() == esAttente; }, 20000));
     }
 };
 
 TEST_F(PanneauSimule, TwoScansKeptSideBySideEachWithItsReadouts)
 {
     w->ConnectionBtnClick();
-    ASSERT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
-    w->PasSE->SetValue(4);
-    w->FinSE->SetValue(780);
-    w->DebutSE->SetValue(380);
+    ASSERT_EQ(w->Session().Liaison.etatSpectre(), esAttente);
+    Enfant<TSpinEdit>(*w, "PasSE")->SetValue(4);
+    Enfant<TSpinEdit>(*w, "FinSE")->SetValue(780);
+    Enfant<TSpinEdit>(*w, "DebutSE")->SetValue(380);
     dialogues.Repond(true);
     w->BlancClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session.Liaison.lecture() == lNone; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session().Liaison.lecture() == lNone; }, 20000));
     sim.MetCuve(cuEchantillon);
 
     Balayage();
     const auto nomHeure = QRegularExpression("^Spectre \\d\\d:\\d\\d:\\d\\d$");
     EXPECT_TRUE(nomHeure.match(Legende()).hasMatch()) << Legende().toStdString();
     const QString lambda1 = Texte("λmax");
-    EXPECT_EQ(lambda1, TexteLambdaMax(CherchePics(w->GrapheSpectre.valeurY, 380, 780)));
+    EXPECT_EQ(lambda1, TexteLambdaMax(CherchePics(w->Spectre().Graphe.valeurY, 380, 780)));
     EXPECT_TRUE(Texte("Couleur de la solution").startsWith(
-        CouleurSolution(w->GrapheSpectre.valeurY, 380, 780).hex));
+        CouleurSolution(w->Spectre().Graphe.valeurY, 380, 780).hex));
     EXPECT_FALSE(P().Pics().Vide());
 
     // A scan in progress has no readouts; its end brings the new ones.
@@ -383,7 +384,7 @@ TEST_F(PanneauSimule, TwoScansKeptSideBySideEachWithItsReadouts)
     EXPECT_EQ(Texte("λmax"), "");
     EXPECT_FALSE(P().GarderBtn->isEnabled());
     EXPECT_EQ(Legende().count('\n'), 0) << "only the kept one while the new one is measured";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session.Liaison.etatSpectre() == esAttente; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session().Liaison.etatSpectre() == esAttente; }, 20000));
     const QStringList noms = Legende().split('\n');
     ASSERT_EQ(noms.size(), 2);
     // The simulator is quick: both scans may end in the same second, and the names still
@@ -392,7 +393,7 @@ TEST_F(PanneauSimule, TwoScansKeptSideBySideEachWithItsReadouts)
         << noms[0].toStdString();
     EXPECT_TRUE(nomHeure.match(noms[1]).hasMatch()) << noms[1].toStdString();
     EXPECT_NE(noms[0], noms[1]);
-    EXPECT_EQ(Texte("λmax"), TexteLambdaMax(CherchePics(w->GrapheSpectre.valeurY, 380, 780)));
+    EXPECT_EQ(Texte("λmax"), TexteLambdaMax(CherchePics(w->Spectre().Graphe.valeurY, 380, 780)));
     EXPECT_NE(Texte("λmax"), lambda1) << "half the absorbance at the same wavelength";
     EXPECT_TRUE(P().GarderBtn->isEnabled());
 }
