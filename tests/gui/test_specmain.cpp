@@ -1469,7 +1469,7 @@ TEST_F(SpecMainTest, InstrumentSilentMidScanOrBeforeItsFirstLine)
     }
     EXPECT_EQ(w->Session().Liaison.DelaiSilenceMs(), 3 * 200);
     EXPECT_TRUE(ResteVrai([&] { return w->Session().Liaison.etatSpectre() == esEnCours; }, 700))
-        << "the timer woke, the clock had not moved";
+        << "the real time passed, the link's clock had not moved";
     horloge.Avance(3 * 200);
     ASSERT_TRUE(Attends([&] { return !dialogues.messages.isEmpty(); }, 3000));
     EXPECT_EQ(dialogues.messages, QStringList({muet}));
