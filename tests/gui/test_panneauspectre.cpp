@@ -141,30 +141,30 @@ TEST_F(PanneauSpectre, SpectraAddedFromFilesAreShownHiddenAndRemovedThroughTheLe
     const QImage seul = Graphe();
 
     dialogues.Repond(true, Fichier("témoin", UneBande()));
-    P().AjouterBtn->click();
+    Enfant<QPushButton>(P(), "AjouterBtn")->click();
     EXPECT_EQ(dialogues.questions.last(), "Ajouter un spectre au graphe");
     EXPECT_EQ(Legende(), "courant\ntémoin");
     const QImage deux = Graphe();
     EXPECT_NE(deux, seul);
 
     // Hidden: the graph is as before, the legend says so.
-    P().Legende->item(1)->setCheckState(Qt::Unchecked);
+    Enfant<QListWidget>(P(), "Legende")->item(1)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(Legende(), "courant\ntémoin (masqué)");
     EXPECT_EQ(Graphe(), seul);
-    P().Legende->item(1)->setCheckState(Qt::Checked);
+    Enfant<QListWidget>(P(), "Legende")->item(1)->setCheckState(Qt::Checked);
     EXPECT_EQ(Graphe(), deux);
 
     // The current spectrum stays: it cannot be hidden or removed from the legend.
-    EXPECT_FALSE(P().Legende->item(0)->flags() & Qt::ItemIsUserCheckable);
-    P().Legende->setCurrentRow(0);
-    EXPECT_FALSE(P().RetirerBtn->isEnabled());
-    P().Legende->setFocus();
-    QTest::keyClick(P().Legende, Qt::Key_Delete);
+    EXPECT_FALSE(Enfant<QListWidget>(P(), "Legende")->item(0)->flags() & Qt::ItemIsUserCheckable);
+    Enfant<QListWidget>(P(), "Legende")->setCurrentRow(0);
+    EXPECT_FALSE(Enfant<QPushButton>(P(), "RetirerBtn")->isEnabled());
+    Enfant<QListWidget>(P(), "Legende")->setFocus();
+    QTest::keyClick(Enfant<QListWidget>(P(), "Legende"), Qt::Key_Delete);
     EXPECT_EQ(Legende(), "courant\ntémoin");
 
-    P().Legende->setCurrentRow(1);
-    EXPECT_TRUE(P().RetirerBtn->isEnabled());
-    QTest::keyClick(P().Legende, Qt::Key_Delete);
+    Enfant<QListWidget>(P(), "Legende")->setCurrentRow(1);
+    EXPECT_TRUE(Enfant<QPushButton>(P(), "RetirerBtn")->isEnabled());
+    QTest::keyClick(Enfant<QListWidget>(P(), "Legende"), Qt::Key_Delete);
     EXPECT_EQ(Legende(), "courant");
     EXPECT_EQ(Graphe(), seul);
 
@@ -185,7 +185,7 @@ TEST_F(PanneauSpectre, GraphHoldsEightSpectraAtMostAndSaysWhenFull)
         P().AjouterClick();
     }
     EXPECT_EQ(P().Superposition().Courbes().size(), 8);
-    EXPECT_FALSE(P().GarderBtn->isEnabled());
+    EXPECT_FALSE(Enfant<QPushButton>(P(), "GarderBtn")->isEnabled());
     EXPECT_TRUE(dialogues.messages.isEmpty());
     dialogues.Repond(true, autre);
     P().AjouterClick();
@@ -199,7 +199,7 @@ TEST_F(PanneauSpectre, GraphHoldsEightSpectraAtMostAndSaysWhenFull)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("a\r\nb\r\nc\r\n");
     f.close();
-    P().Legende->setCurrentRow(1);
+    Enfant<QListWidget>(P(), "Legende")->setCurrentRow(1);
     P().RetirerClick();
     dialogues.Repond(true, vide);
     P().AjouterClick();
@@ -376,13 +376,13 @@ TEST_F(PanneauSimule, TwoScansKeptSideBySideEachWithItsReadouts)
 
     // A scan in progress has no readouts; its end brings the new ones.
     P().GarderClick();
-    EXPECT_FALSE(P().GarderBtn->isEnabled()) << "kept already";
+    EXPECT_FALSE(Enfant<QPushButton>(P(), "GarderBtn")->isEnabled()) << "kept already";
     sim.physique.concentration = 0.5;
     dialogues.Repond(true);     // "Spectre non sauvé, on continue ?"
     dialogues.Repond(true);
     w->SpectreClick();
     EXPECT_EQ(Texte("λmax"), "");
-    EXPECT_FALSE(P().GarderBtn->isEnabled());
+    EXPECT_FALSE(Enfant<QPushButton>(P(), "GarderBtn")->isEnabled());
     EXPECT_EQ(Legende().count('\n'), 0) << "only the kept one while the new one is measured";
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session().Liaison.etatSpectre() == esAttente; }, 20000));
     const QStringList noms = Legende().split('\n');
@@ -395,7 +395,7 @@ TEST_F(PanneauSimule, TwoScansKeptSideBySideEachWithItsReadouts)
     EXPECT_NE(noms[0], noms[1]);
     EXPECT_EQ(Texte("λmax"), TexteLambdaMax(CherchePics(w->Spectre().Graphe.valeurY, 380, 780)));
     EXPECT_NE(Texte("λmax"), lambda1) << "half the absorbance at the same wavelength";
-    EXPECT_TRUE(P().GarderBtn->isEnabled());
+    EXPECT_TRUE(Enfant<QPushButton>(P(), "GarderBtn")->isEnabled());
 }
 
 } // namespace
