@@ -2,14 +2,14 @@
 // the unthrottled simulator: scan lines handled per second and the share of time spent
 // drawing the whole graph.
 
-#include "principal.h"
 #include "app/application.h"
 #include "instrument/cfgspect.h"
+#include "principal.h"
 #include "simulateur.h"
+#include "support/enfant.h"
 #include "util/dialogues.h"
 #include "windows/specmain.h"
 #include "windows/spinedit.h"
-#include "support/enfant.h"
 
 #include <QApplication>
 #include <QDialog>

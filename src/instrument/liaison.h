@@ -160,7 +160,8 @@ private:
     bool repondu = false;           // a reply came but was refused: the wait may end
     bool absRecue = false;          // an absorbance line was dispatched since the last request
     bool perteSignalee = false;     // the line was lost and said so; cleared by the next connection
-    std::unique_ptr<TMinuterie> veille; // silence watch of a running scan, on the clock in use when it began
+    // Silence watch of a running scan, on the clock in use when the scan began.
+    std::unique_ptr<TMinuterie> veille;
     qint64 derniereLigneMs = 0;     // clock time of the last scan line (or the scan start)
     qint64 intervalleLignes = 0;    // between the last two scan lines, ms; 0 before two lines
     bool ligneRecue = false;        // the running scan has sent a line

@@ -51,7 +51,10 @@ public:
         return QTime::currentTime().msecsSinceStartOfDay() / 86400000.0;
     }
     qint64 Millisecondes() const override { return depart.elapsed(); }
-    std::unique_ptr<TMinuterie> Minuterie() override { return std::make_unique<TMinuterieSysteme>(); }
+    std::unique_ptr<TMinuterie> Minuterie() override
+    {
+        return std::make_unique<TMinuterieSysteme>();
+    }
 
 private:
     QElapsedTimer depart;

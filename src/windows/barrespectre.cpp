@@ -23,7 +23,8 @@ TBarreSpectre::TBarreSpectre(QWidget* parent) : QToolBar(QStringLiteral("Actions
     setMovable(false);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     Ajoute(oConfig, "ConfigAct", "&Config.", "Choix de la voie série", {});
-    Ajoute(oOuvrir, "OuvrirAct", "&Ouvrir...", "Ouvrir un fichier", QKeySequence(Qt::CTRL | Qt::Key_O));
+    Ajoute(oOuvrir, "OuvrirAct", "&Ouvrir...", "Ouvrir un fichier",
+           QKeySequence(Qt::CTRL | Qt::Key_O));
     Ajoute(oSauver, "SauverAct", "Sa&uver...", "Enregistrer le fichier actif sous un nouveau nom",
            QKeySequence(Qt::CTRL | Qt::Key_S));
     Ajoute(oBlanc, "BlancAct", "&Blanc", "Faire le blanc", QKeySequence(Qt::Key_B));
@@ -41,8 +42,8 @@ TBarreSpectre::TBarreSpectre(QWidget* parent) : QToolBar(QStringLiteral("Actions
     Outil(oKurvalis).setEnabled(false);
 }
 
-void TBarreSpectre::Ajoute(TOutil outil, const char* nom, const QString& caption, const QString& hint,
-                           const QKeySequence& touche)
+void TBarreSpectre::Ajoute(TOutil outil, const char* nom, const QString& caption,
+                           const QString& hint, const QKeySequence& touche)
 {
     // The actions belong to the window, whose shortcuts they are.
     QAction* a = NouvelleAction(parentWidget(), nom, caption, hint, touche);

@@ -17,8 +17,17 @@ class TBarreSpectre : public QToolBar
 
 public:
     enum TOutil {
-        oConfig, oOuvrir, oSauver, oBlanc, oSpectre, oStop, oKurvalis, oBeer, oCinetique,
-        oAPropos, oQuitter
+        oConfig,
+        oOuvrir,
+        oSauver,
+        oBlanc,
+        oSpectre,
+        oStop,
+        oKurvalis,
+        oBeer,
+        oCinetique,
+        oAPropos,
+        oQuitter
     };
 
     explicit TBarreSpectre(QWidget* parent);

@@ -95,8 +95,8 @@ void Indication(QAction* a, const QString& indication)
     a->setStatusTip(p.longue);
 }
 
-QAction* NouvelleAction(QObject* parent, const char* nom, const QString& caption, const QString& hint,
-                        const QKeySequence& touche)
+QAction* NouvelleAction(QObject* parent, const char* nom, const QString& caption,
+                        const QString& hint, const QKeySequence& touche)
 {
     auto* a = new QAction(caption, parent);
     a->setObjectName(QLatin1String(nom));

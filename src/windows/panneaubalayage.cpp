@@ -18,8 +18,10 @@ TPanneauBalayage::TPanneauBalayage(QWidget* parent) : QWidget(parent)
     ligne->setContentsMargins(8, 4, 8, 4);
     pas_ = Champ("PasSE", QStringLiteral("Pas de λ"), QStringLiteral("Pas de mesure en nm"),
                  QStringLiteral("Pas de mesure du spectre en nm"), 1, 1, 10, 1);
-    debut_ = Champ("DebutSE", QStringLiteral("λmin"), {}, QStringLiteral("Début du spectre en nm"), 8, 325, 800, 500);
-    fin_ = Champ("FinSE", QStringLiteral("λmax"), {}, QStringLiteral("Fin du spectre en nm"), 8, 500, 999, 800);
+    debut_ = Champ("DebutSE", QStringLiteral("λmin"), {}, QStringLiteral("Début du spectre en nm"),
+                   8, 325, 800, 500);
+    fin_ = Champ("FinSE", QStringLiteral("λmax"), {}, QStringLiteral("Fin du spectre en nm"), 8,
+                 500, 999, 800);
     // "λmax" alone names the peak readout; this label names the scan's upper end.
     for (QLabel* l : findChildren<QLabel*>())
         if (l->buddy() == fin_)
@@ -35,8 +37,9 @@ TPanneauBalayage::TPanneauBalayage(QWidget* parent) : QWidget(parent)
     AjouteLectures();
 }
 
-TSpinEdit* TPanneauBalayage::Champ(const char* nom, const QString& libelle, const QString& hintLibelle,
-                                   const QString& hint, qint32 pas, qint32 mini, qint32 maxi, qint32 valeur)
+TSpinEdit* TPanneauBalayage::Champ(const char* nom, const QString& libelle,
+                                   const QString& hintLibelle, const QString& hint, qint32 pas,
+                                   qint32 mini, qint32 maxi, qint32 valeur)
 {
     auto* l = new QLabel(libelle, this);
     if (!hintLibelle.isEmpty()) {

@@ -32,9 +32,10 @@ public:
     void Etiquette(const QString& texte);
 
 private:
-    TSpinEdit* Champ(const char* nom, const QString& libelle, const QString& hintLibelle, const QString& hint,
-                     qint32 pas, qint32 mini, qint32 maxi, qint32 valeur);
-    QAction* Vue(const char* nom, const QString& caption, const QString& hint, const QKeySequence& touche);
+    TSpinEdit* Champ(const char* nom, const QString& libelle, const QString& hintLibelle,
+                     const QString& hint, qint32 pas, qint32 mini, qint32 maxi, qint32 valeur);
+    QAction* Vue(const char* nom, const QString& caption, const QString& hint,
+                 const QKeySequence& touche);
     void AjouteLectures();
 
     TSpinEdit* pas_ = nullptr;

@@ -131,7 +131,8 @@ void TPanneauSpectre::AjouteLegende(QVBoxLayout& colonne)
     garder_ = bouton("GarderBtn", QStringLiteral("&Garder"),
                      QStringLiteral("Garder ce spectre sur le graphe pour le comparer au suivant"),
                      &TPanneauSpectre::GarderClick);
-    ajouter_ = bouton("AjouterBtn", QStringLiteral("A&jouter..."), QStringLiteral("Ajouter au graphe un spectre enregistré"),
+    ajouter_ = bouton("AjouterBtn", QStringLiteral("A&jouter..."),
+                      QStringLiteral("Ajouter au graphe un spectre enregistré"),
                       &TPanneauSpectre::AjouterClick);
     retirer_ = bouton("RetirerBtn", QStringLiteral("&Retirer"),
                       QStringLiteral("Retirer du graphe le spectre choisi dans la légende"),
@@ -230,8 +231,8 @@ void TPanneauSpectre::AfficheAnalyse()
     couleurLabel_->setText(texte);
     couleurLabel_->setAccessibleDescription(texte);
     pastille_->setStyleSheet(avecCourant_ && couleur_.valide
-                                ? QStringLiteral("background: %1;").arg(couleur_.hex)
-                                : QStringLiteral("background: transparent;"));
+                                 ? QStringLiteral("background: %1;").arg(couleur_.hex)
+                                 : QStringLiteral("background: transparent;"));
     pastille_->setAccessibleDescription(avecCourant_ && couleur_.valide ? couleur_.hex : QString());
 }
 
@@ -261,7 +262,8 @@ void TPanneauSpectre::MajLegende()
     legende_->setAccessibleDescription(texte);
     garder_->setEnabled(superposition_.Gardable());
     const int i = legende_->currentRow();
-    retirer_->setEnabled(i >= 0 && i < superposition_.Courbes().size() && !superposition_.Courbes()[i].courant);
+    retirer_->setEnabled(i >= 0 && i < superposition_.Courbes().size() &&
+                         !superposition_.Courbes()[i].courant);
     majLegende_ = false;
 }
 
@@ -325,8 +327,8 @@ void TPanneauSpectre::RetirerClick()
 
 bool TPanneauSpectre::eventFilter(QObject* objet, QEvent* event)
 {
-    if (objet == legende_ && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    if (objet == legende_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         RetirerClick();
         return true;
     }

@@ -76,7 +76,7 @@ private:
     void Change();
 
     QLabel* lambdaMax_ = nullptr;
-    QLabel* pastille_ = nullptr;         // the colour itself
+    QLabel* pastille_ = nullptr; // the colour itself
     QLabel* couleurLabel_ = nullptr;
     QListWidget* legende_ = nullptr;
     QPushButton* garder_ = nullptr;

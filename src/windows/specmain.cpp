@@ -1,37 +1,36 @@
 #include "windows/specmain.h"
 
-#include "windows/about.h"
 #include "exchange/fichierspectre.h"
-#include "windows/kelvorconst.h"
-#include "windows/spectdde.h"
 #include "exchange/textes.h"
-#include "windows/choixspe.h"
 #include "instrument/port.h"
 #include "util/dialogues.h"
 #include "util/nomfichier.h"
+#include "windows/about.h"
+#include "windows/aide.h"
+#include "windows/boiteaoutils.h"
+#include "windows/choixspe.h"
+#include "windows/communs.h"
+#include "windows/garde.h"
 #include "windows/kelvorbeer.h"
 #include "windows/kelvorcinet.h"
-#include "windows/spinedit.h"
-#include "windows/communs.h"
-#include "windows/aide.h"
-#include "windows/garde.h"
-#include "windows/boiteaoutils.h"
+#include "windows/kelvorconst.h"
 #include "windows/panneaubalayage.h"
 #include "windows/panneauspectre.h"
+#include "windows/spectdde.h"
+#include "windows/spinedit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include <QSizeGrip>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QStatusBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -99,7 +98,8 @@ void TSpectreMain::CreeBarre()
 {
     barre_ = new TBarreSpectre(this);
     addToolBar(barre_);
-    barre_->insertAction(&barre_->Outil(TBarreSpectre::oQuitter), AjouteAide(this, QStringLiteral("spectre")));
+    barre_->insertAction(&barre_->Outil(TBarreSpectre::oQuitter),
+                         AjouteAide(this, QStringLiteral("spectre")));
     const std::pair<TBarreSpectre::TOutil, void (TSpectreMain::*)()> outils[] = {
         {TBarreSpectre::oConfig, &TSpectreMain::ConfigClick},
         {TBarreSpectre::oOuvrir, &TSpectreMain::FileOpenClick},
@@ -122,7 +122,8 @@ void TSpectreMain::CreeZoomClavier()
     // Keyboard only: closer or farther around the middle of the view ("=" is "+" unshifted).
     auto* avant = new QAction(QStringLiteral("Zoom avant"), this);
     avant->setObjectName(QStringLiteral("ZoomAvantAct"));
-    avant->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    avant->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     auto* arriere = new QAction(QStringLiteral("Zoom arrière"), this);
     arriere->setObjectName(QStringLiteral("ZoomArriereAct"));
     arriere->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
@@ -139,7 +140,8 @@ void TSpectreMain::CreeGraphe(QWidget* centre)
 {
     paintBox_ = new TZoneImage(QStringLiteral("Spectre"), centre);
     paintBox_->setObjectName(QStringLiteral("PaintBox"));
-    paintBox_->setAccessibleDescription(QStringLiteral("Absorbance en fonction de la longueur d'onde"));
+    paintBox_->setAccessibleDescription(
+        QStringLiteral("Absorbance en fonction de la longueur d'onde"));
     paintBox_->setMouseTracking(true);
     paintBox_->setMinimumSize(200, 150);
     paintBox_->Redessine = [this] {
@@ -159,7 +161,8 @@ void TSpectreMain::CreeGraphe(QWidget* centre)
             zoom_.AjusteA(spectre_.Graphe, panneau_->Superposition().Visibles());
         Redessine();
     };
-    panneau_->InstalleActions(*barre_, &barre_->Outil(TBarreSpectre::oAPropos), barre_->Outil(TBarreSpectre::oSauver));
+    panneau_->InstalleActions(*barre_, &barre_->Outil(TBarreSpectre::oAPropos),
+                              barre_->Outil(TBarreSpectre::oSauver));
 }
 
 void TSpectreMain::CreeInvitation()
@@ -191,8 +194,9 @@ void TSpectreMain::CreeInvitation()
     // No status tip: the button hides under the pointer once connected, and leaving a
     // control with a status tip would wipe the connection message from the status bar.
     connectionBtn_->setToolTip(QStringLiteral("Rechercher le spectrophotomètre"));
-    connectionBtn_->setAutoDefault(true);    // Enter connects as well as space
-    connect(connectionBtn_, &QPushButton::clicked, this, [this] { Garde([this] { ConnectionBtnClick(); }); });
+    connectionBtn_->setAutoDefault(true); // Enter connects as well as space
+    connect(connectionBtn_, &QPushButton::clicked, this,
+            [this] { Garde([this] { ConnectionBtnClick(); }); });
     surGraphe->addSpacing(12);
     surGraphe->addWidget(connectionBtn_, 0, Qt::AlignHCenter);
     // Connecting is the first thing to do: Enter does it as soon as the window opens.
@@ -218,9 +222,12 @@ void TSpectreMain::ReliePanneaux()
 {
     Relie(&balayage_->AjusterA(), &TSpectreMain::AjusterAClick);
     Relie(&balayage_->ToutVoir(), &TSpectreMain::ToutVoirClick);
-    connect(&balayage_->Pas(), &TSpinEdit::Change, this, [this] { Garde([this] { PasSEChange(); }); });
-    connect(&balayage_->Debut(), &TSpinEdit::Change, this, [this] { Garde([this] { DebutSEChange(); }); });
-    connect(&balayage_->Fin(), &TSpinEdit::Change, this, [this] { Garde([this] { FinSEChange(); }); });
+    connect(&balayage_->Pas(), &TSpinEdit::Change, this,
+            [this] { Garde([this] { PasSEChange(); }); });
+    connect(&balayage_->Debut(), &TSpinEdit::Change, this,
+            [this] { Garde([this] { DebutSEChange(); }); });
+    connect(&balayage_->Fin(), &TSpinEdit::Change, this,
+            [this] { Garde([this] { FinSEChange(); }); });
     connect(paintBox_, &TZoneImage::Appui, this, &TSpectreMain::PaintBoxMouseDown);
     connect(paintBox_, &TZoneImage::Deplacement, this, &TSpectreMain::PaintBoxMouseMove);
     connect(paintBox_, &TZoneImage::Relache, this, &TSpectreMain::PaintBoxMouseUp);
@@ -247,7 +254,8 @@ void TSpectreMain::Garde(const std::function<void()>& action)
 {
     // Port failures go through the link, which tells a lost line only once; anything
     // else is the general error report, the wait appearance undone.
-    ActionGardee([&] { session_.Echange(action); }, [this](const QString& message) { Erreur(message); });
+    ActionGardee([&] { session_.Echange(action); },
+                 [this](const QString& message) { Erreur(message); });
 }
 
 void TSpectreMain::Relie(QAction* action, void (TSpectreMain::*slot)())
@@ -368,7 +376,9 @@ void TSpectreMain::ReinitEnvoi()
 
 void TSpectreMain::OuvreFenetre(Tmode acq)
 {
-    QWidget** fenetre = acq == mCinetique ? &fenetreCinetique_ : acq == mBeer ? &fenetreBeer_ : nullptr;
+    QWidget** fenetre = acq == mCinetique ? &fenetreCinetique_
+                        : acq == mBeer    ? &fenetreBeer_
+                                          : nullptr;
     if (!fenetre)
         return;
     if (!*fenetre && FabriqueFenetre)
@@ -386,8 +396,8 @@ void TSpectreMain::OuvreFenetre(Tmode acq)
 void TSpectreMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()
-        && session_.Liaison.etatSpectre() != esInit)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
+        session_.Liaison.etatSpectre() != esInit)
         MajActions();
 }
 
@@ -398,7 +408,8 @@ void TSpectreMain::MajActions()
         Titre(QStringLiteral("Spectro Kelvor 51xx non trouvé"));
         Statut(QStringLiteral("Cliquer sur le bouton Config."));
     }
-    barre_->MajEtat(etat, session_.Liaison.AcquisitionEnCours(), spectre_.dataOK, spectre_.blancFait);
+    barre_->MajEtat(etat, session_.Liaison.AcquisitionEnCours(), spectre_.dataOK,
+                    spectre_.blancFait);
     // During a scan the spectrum still grows past any fit.
     balayage_->AjusterA().setEnabled(etat != esEnCours);
     connectionBtn_->setVisible(etat == esInit);
@@ -457,7 +468,8 @@ void TSpectreMain::BalayageFini()
 
 void TSpectreMain::SpectreTermine()
 {
-    panneau_->NouveauCourant(NomSpectreHeure(QTime::currentTime()), spectro.DebutLambda, spectro.FinLambda);
+    panneau_->NouveauCourant(NomSpectreHeure(QTime::currentTime()), spectro.DebutLambda,
+                             spectro.FinLambda);
 }
 
 void TSpectreMain::Echec(const QString& message)
@@ -487,12 +499,12 @@ void TSpectreMain::SpectreClick()
         return;
     if (!spectre_.ContinueSansSauver())
         return;
-    if (!spectre_.BlancCouvre(balayage_->Debut().Value(), balayage_->Fin().Value())
-        && Dialogues().Confirme(QStringLiteral("La ligne de base ne couvre pas %1–%2 nm. "
-                                               "Refaire le Blanc d'abord ?")
-                                    .arg(balayage_->Debut().Value())
-                                    .arg(balayage_->Fin().Value()),
-                                TDialogues::bOuiNon)) {
+    if (!spectre_.BlancCouvre(balayage_->Debut().Value(), balayage_->Fin().Value()) &&
+        Dialogues().Confirme(QStringLiteral("La ligne de base ne couvre pas %1–%2 nm. "
+                                            "Refaire le Blanc d'abord ?")
+                                 .arg(balayage_->Debut().Value())
+                                 .arg(balayage_->Fin().Value()),
+                             TDialogues::bOuiNon)) {
         BlancClick();
         return;
     }
@@ -572,7 +584,8 @@ QStringList TSpectreMain::TravauxNonSauves() const
     QStringList travaux;
     if (spectre_.SauvegardeAfaire)
         travaux << QStringLiteral("le spectre");
-    if (auto* cinetique = qobject_cast<TCinetiqueForm*>(fenetreCinetique_); cinetique && cinetique->TravailNonSauve())
+    if (auto* cinetique = qobject_cast<TCinetiqueForm*>(fenetreCinetique_);
+        cinetique && cinetique->TravailNonSauve())
         travaux << QStringLiteral("la cinétique");
     if (auto* beer = qobject_cast<TBeerForm*>(fenetreBeer_); beer && beer->TravailNonSauve())
         travaux << QStringLiteral("la série Beer-Lambert");
@@ -764,7 +777,8 @@ void TSpectreMain::PaintBoxMolette(qint32 X, qint32 Y, double crans)
 
 void TSpectreMain::ZoomeLambda(double lambda, double crans)
 {
-    zoom_.Zoome(spectre_.Graphe, lambda, crans, LimitesLambda(), panneau_->Superposition().Visibles());
+    zoom_.Zoome(spectre_.Graphe, lambda, crans, LimitesLambda(),
+                panneau_->Superposition().Visibles());
     Redessine();
 }
 
@@ -814,7 +828,8 @@ void TSpectreMain::FileOpenAccept(const QString& nom)
     if (!spectre_.Ouvre(nom))
         return;
     zoom_.OublieA(spectre_.Graphe);
-    panneau_->NouveauCourant(QFileInfo(nom).completeBaseName(), spectro.DebutLambda, spectro.FinLambda);
+    panneau_->NouveauCourant(QFileInfo(nom).completeBaseName(), spectro.DebutLambda,
+                             spectro.FinLambda);
     Redessine();
 }
 
@@ -822,8 +837,8 @@ void TSpectreMain::RegSaveBtnClick()
 {
     TConstanteDlg& dlg = *ConstanteDlg;
     TFormDDE& dde = *FormDDE;
-    dlg.AddColPermis = oldDebut_ == spectro.DebutLambda && oldFin_ == spectro.FinLambda
-                       && oldPas_ == spectro.pasLambda;
+    dlg.AddColPermis = oldDebut_ == spectro.DebutLambda && oldFin_ == spectro.FinLambda &&
+                       oldPas_ == spectro.pasLambda;
     if (!dlg.Montre())
         return;
     dde.EnvoieDonnees(spectre_.Graphe.valeurY, spectro.DebutLambda, spectro.FinLambda);

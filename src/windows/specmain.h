@@ -180,7 +180,7 @@ private:
     TBarreSpectre* barre_ = nullptr;
     TPanneauBalayage* balayage_ = nullptr;
     TZoneImage* paintBox_ = nullptr;
-    TPanneauSpectre* panneau_ = nullptr;     // λmax, colour, legend, exports
+    TPanneauSpectre* panneau_ = nullptr; // λmax, colour, legend, exports
     QLabel* note_ = nullptr;
     QPushButton* connectionBtn_ = nullptr;
     QProgressBar* progression_ = nullptr;

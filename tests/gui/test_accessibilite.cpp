@@ -4,13 +4,14 @@
 
 #include "app/application.h"
 #include "instrument/inifile.h"
+#include "support/appareilscript.h"
+#include "support/attente.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "support/horlogefactice.h"
+#include "support/localefixe.h"
 #include "support/ports.h"
 #include "support/qtprint.h"
-#include "support/attente.h"
-#include "support/appareilscript.h"
-#include "support/localefixe.h"
 #include "util/labutil.h"
 #include "windows/communs.h"
 #include "windows/dialoguesqt.h"
@@ -18,7 +19,6 @@
 #include "windows/kelvorcinet.h"
 #include "windows/specmain.h"
 #include "windows/spinedit.h"
-#include "support/enfant.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -202,25 +202,31 @@ TEST_F(Accessibilite, MainWindowReadoutsAndSpinEdits)
     Enfant<TZoneImage>(w, "PaintBox")->Prepare();
     qint32 x = 0, y = 0;
     w.Spectre().Graphe.WindowXY(500, 1.0, x, y);
-    QMouseEvent ev(QEvent::MouseMove, QPoint(x, y), Enfant<TZoneImage>(w, "PaintBox")->mapToGlobal(QPoint(x, y)),
-                   Qt::NoButton, Qt::NoButton, {});
+    QMouseEvent ev(QEvent::MouseMove, QPoint(x, y),
+                   Enfant<TZoneImage>(w, "PaintBox")->mapToGlobal(QPoint(x, y)), Qt::NoButton,
+                   Qt::NoButton, {});
     QApplication::sendEvent(Enfant<TZoneImage>(w, "PaintBox"), &ev);
 
     ASSERT_FALSE(Enfant<QLabel>(w, "AbsLabel")->text().isEmpty());
-    EXPECT_EQ(Enfant<QLabel>(w, "AbsLabel")->accessibleName(), "Absorbance : " + Enfant<QLabel>(w, "AbsLabel")->text());
-    EXPECT_EQ(Enfant<QLabel>(w, "LambdaLabel")->accessibleName(), "Longueur d'onde : " + Enfant<QLabel>(w, "LambdaLabel")->text());
+    EXPECT_EQ(Enfant<QLabel>(w, "AbsLabel")->accessibleName(),
+              "Absorbance : " + Enfant<QLabel>(w, "AbsLabel")->text());
+    EXPECT_EQ(Enfant<QLabel>(w, "LambdaLabel")->accessibleName(),
+              "Longueur d'onde : " + Enfant<QLabel>(w, "LambdaLabel")->text());
     EXPECT_EQ(Defauts(&w), QStringList());
 
     Enfant<TSpinEdit>(w, "PasSE")->SetValue(2);
-    QAccessibleInterface* pas = QAccessible::queryAccessibleInterface(Enfant<TSpinEdit>(w, "PasSE"));
+    QAccessibleInterface* pas =
+        QAccessible::queryAccessibleInterface(Enfant<TSpinEdit>(w, "PasSE"));
     ASSERT_TRUE(pas && pas->valueInterface());
     EXPECT_EQ(pas->valueInterface()->currentValue().toInt(), 2);
     pas->valueInterface()->setCurrentValue(5);
-    EXPECT_EQ(Enfant<TSpinEdit>(w, "PasSE")->text(), QStringLiteral("5")) << "the value is settable from the reader";
+    EXPECT_EQ(Enfant<TSpinEdit>(w, "PasSE")->text(), QStringLiteral("5"))
+        << "the value is settable from the reader";
 
     // What is typed reads back as text, while typing; an edit from the reader is a whole
     // edit, which ends showing the value used.
-    QAccessibleInterface* fin = QAccessible::queryAccessibleInterface(Enfant<TSpinEdit>(w, "FinSE"));
+    QAccessibleInterface* fin =
+        QAccessible::queryAccessibleInterface(Enfant<TSpinEdit>(w, "FinSE"));
     ASSERT_TRUE(fin && fin->textInterface() && fin->editableTextInterface());
     Enfant<TSpinEdit>(w, "FinSE")->setFocus();
     QTest::keyClick(Enfant<TSpinEdit>(w, "FinSE"), Qt::Key_A, Qt::ControlModifier);
@@ -231,8 +237,10 @@ TEST_F(Accessibilite, MainWindowReadoutsAndSpinEdits)
     QTest::keyClicks(Enfant<TSpinEdit>(w, "FinSE"), QStringLiteral("0"));
     EXPECT_EQ(texte->text(0, texte->characterCount()), QStringLiteral("650"));
     fin->editableTextInterface()->replaceText(0, 3, QStringLiteral("7000"));
-    EXPECT_EQ(texte->text(0, texte->characterCount()), QString::number(Enfant<TSpinEdit>(w, "FinSE")->MaxValue()));
-    EXPECT_EQ(fin->valueInterface()->currentValue().toInt(), Enfant<TSpinEdit>(w, "FinSE")->MaxValue());
+    EXPECT_EQ(texte->text(0, texte->characterCount()),
+              QString::number(Enfant<TSpinEdit>(w, "FinSE")->MaxValue()));
+    EXPECT_EQ(fin->valueInterface()->currentValue().toInt(),
+              Enfant<TSpinEdit>(w, "FinSE")->MaxValue());
 }
 
 TEST_F(Accessibilite, KineticsWindowDuringARun)

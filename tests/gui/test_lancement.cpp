@@ -10,12 +10,12 @@
 #include "platform/shell.h"
 #include "support/appareilscript.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "util/labutil.h"
 #include "windows/aide.h"
 #include "windows/kelvorbeer.h"
 #include "windows/kelvorcinet.h"
 #include "windows/specmain.h"
-#include "support/enfant.h"
 
 #include <QAction>
 #include <QFileInfo>

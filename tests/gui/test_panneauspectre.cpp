@@ -11,14 +11,14 @@
 #include "simulateur.h"
 #include "support/canevasenregistreur.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "support/localefixe.h"
-#include "util/chromato.h"
 #include "support/ports.h"
 #include "support/spectresynthetique.h"
+#include "util/chromato.h"
 #include "windows/exportgraphe.h"
 #include "windows/panneauspectre.h"
 #include "windows/spinedit.h"
-#include "support/enfant.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -109,7 +109,8 @@ TEST_F(PanneauSpectre, OpenedSpectrumShowsItsPeaksAndColourAndFollowsTheMarkers)
     EXPECT_TRUE(Texte("λmax").startsWith("Pic principal : 615 nm   A = 0,9")) << Texte("λmax").toStdString();
     EXPECT_EQ(ParNom(*w, "λmax")->accessibleDescription(), Texte("λmax"));
     Graphe();
-    EXPECT_TRUE(Enfant<TZoneImage>(*w, "PaintBox")->accessibleDescription().endsWith(" nm, λmax 615 nm"))
+    EXPECT_TRUE(
+        Enfant<TZoneImage>(*w, "PaintBox")->accessibleDescription().endsWith(" nm, λmax 615 nm"))
         << Enfant<TZoneImage>(*w, "PaintBox")->accessibleDescription().toStdString();
 
     const TCouleurSolution c = CouleurSolution(w->Spectre().Graphe.valeurY, 350, 800);
@@ -259,7 +260,8 @@ TEST_F(PanneauSpectre, ExportsWriteTheShownGraphInEachFormatAndTheSpreadsheet)
     EXPECT_TRUE(erreur.startsWith("Impossible d'écrire le fichier"));
 
     // The spreadsheet: one column per shown spectrum, from the save button's drop-down.
-    auto* sauver = qobject_cast<QToolButton*>(Enfant<QToolBar>(*w, "ToolBar")->widgetForAction(Enfant<QAction>(*w, "SauverAct")));
+    auto* sauver = qobject_cast<QToolButton*>(
+        Enfant<QToolBar>(*w, "ToolBar")->widgetForAction(Enfant<QAction>(*w, "SauverAct")));
     ASSERT_TRUE(sauver && sauver->menu());
     QAction* tableur = nullptr;
     for (QAction* a : sauver->menu()->actions())
@@ -292,7 +294,9 @@ TEST_F(PanneauSpectre, PrintButtonOffersTheImageAndSpreadsheetEntriesAndPrintsTh
     EXPECT_FALSE(Enfant<QAction>(*w, "KurvalisAct")->isEnabled());
     QToolButton* imprimer = nullptr;
     for (QAction* a : Enfant<QToolBar>(*w, "ToolBar")->actions())
-        if (auto* b = qobject_cast<QToolButton*>(Enfant<QToolBar>(*w, "ToolBar")->widgetForAction(a)); b && b->accessibleName() == "Imprimer")
+        if (auto* b =
+                qobject_cast<QToolButton*>(Enfant<QToolBar>(*w, "ToolBar")->widgetForAction(a));
+            b && b->accessibleName() == "Imprimer")
             imprimer = b;
     ASSERT_TRUE(imprimer);
     ASSERT_TRUE(imprimer->menu());
@@ -349,7 +353,8 @@ protected:
     {
         dialogues.Repond(true);
         w->SpectreClick();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session().Liaison.etatSpectre() == esAttente; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session().Liaison.etatSpectre() == esAttente; },
+                                    20000));
     }
 };
 
@@ -370,8 +375,8 @@ TEST_F(PanneauSimule, TwoScansKeptSideBySideEachWithItsReadouts)
     EXPECT_TRUE(nomHeure.match(Legende()).hasMatch()) << Legende().toStdString();
     const QString lambda1 = Texte("λmax");
     EXPECT_EQ(lambda1, TexteLambdaMax(CherchePics(w->Spectre().Graphe.valeurY, 380, 780)));
-    EXPECT_TRUE(Texte("Couleur de la solution").startsWith(
-        CouleurSolution(w->Spectre().Graphe.valeurY, 380, 780).hex));
+    EXPECT_TRUE(Texte("Couleur de la solution")
+                    .startsWith(CouleurSolution(w->Spectre().Graphe.valeurY, 380, 780).hex));
     EXPECT_FALSE(P().Pics().Vide());
 
     // A scan in progress has no readouts; its end brings the new ones.
@@ -384,7 +389,8 @@ TEST_F(PanneauSimule, TwoScansKeptSideBySideEachWithItsReadouts)
     EXPECT_EQ(Texte("λmax"), "");
     EXPECT_FALSE(Enfant<QPushButton>(P(), "GarderBtn")->isEnabled());
     EXPECT_EQ(Legende().count('\n'), 0) << "only the kept one while the new one is measured";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session().Liaison.etatSpectre() == esAttente; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w->Session().Liaison.etatSpectre() == esAttente; }, 20000));
     const QStringList noms = Legende().split('\n');
     ASSERT_EQ(noms.size(), 2);
     // The simulator is quick: both scans may end in the same second, and the names still

@@ -1,27 +1,27 @@
 #include "windows/specmain.h"
 
-#include "windows/about.h"
 #include "app/application.h"
-#include "windows/kelvorconst.h"
-#include "windows/spectdde.h"
-#include "windows/choixspe.h"
-#include "windows/kelvorbeer.h"
-#include "windows/kelvorcinet.h"
+#include "instrument/inifile.h"
 #include "instrument/port.h"
 #include "platform/portserie.h"
 #include "simulateur.h"
 #include "support/attente.h"
 #include "support/controlescoupes.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "support/horlogefactice.h"
 #include "support/localefixe.h"
 #include "support/mnemoniques.h"
 #include "support/ports.h"
 #include "support/qtprint.h"
-#include "instrument/inifile.h"
+#include "windows/about.h"
+#include "windows/choixspe.h"
+#include "windows/kelvorbeer.h"
+#include "windows/kelvorcinet.h"
+#include "windows/kelvorconst.h"
 #include "windows/panneauspectre.h"
+#include "windows/spectdde.h"
 #include "windows/spinedit.h"
-#include "support/enfant.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -210,7 +210,8 @@ TEST_F(SpecMainTest, ConnectionSearchSetsTextsAndHidesTheConnectionControls)
         EXPECT_EQ(Enfant<QPushButton>(*w, "ConnectionBtn")->isVisible(), c.muet) << c.nom;
         EXPECT_EQ(Enfant<QLabel>(*w, "NoteLabel")->isVisible(), c.muet) << c.nom;
         EXPECT_EQ(Enfant<QAction>(*w, "BlancAct")->isEnabled(), !c.muet) << c.nom;
-        EXPECT_FALSE(Enfant<QAction>(*w, "SpectreAct")->isEnabled()) << "no baseline yet: " << c.nom;
+        EXPECT_FALSE(Enfant<QAction>(*w, "SpectreAct")->isEnabled())
+            << "no baseline yet: " << c.nom;
         EXPECT_EQ(sim.Commandes().value(0), "CONNECT") << c.nom;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.nom;
         // The button hides under the pointer; leaving it must not wipe the message.
@@ -232,7 +233,8 @@ TEST_F(SpecMainTest, EnterConnectsAsSoonAsTheWindowOpens)
 {
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    ASSERT_EQ(QApplication::focusWidget(), Enfant<QPushButton>(*w, "ConnectionBtn")) << "the first step has the focus";
+    ASSERT_EQ(QApplication::focusWidget(), Enfant<QPushButton>(*w, "ConnectionBtn"))
+        << "the first step has the focus";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esAttente; }));
 }
@@ -257,7 +259,8 @@ TEST_F(SpecMainTest, MeasurementWithoutInstrumentSaysItIsNotConnected)
     EXPECT_EQ(w->Session().Liaison.AcquisitionEnCours(), mSpectre);
     EXPECT_TRUE(dialogues.questions.isEmpty());
     w->StopClick();
-    EXPECT_EQ(w->Session().Liaison.etatSpectre(), esInit) << "Stop before any connection must not look connected";
+    EXPECT_EQ(w->Session().Liaison.etatSpectre(), esInit)
+        << "Stop before any connection must not look connected";
     EXPECT_TRUE(sim.Commandes().isEmpty());
 }
 
@@ -295,14 +298,16 @@ TEST_F(SpecMainTest, ConfigDialogChoosesVariantAndSearchesAgain)
 TEST_F(SpecMainTest, SpectrumGreyedForWantOfABaselineSaysWhy)
 {
     Connecte();
-    QWidget* bouton = Enfant<QToolBar>(*w, "ToolBar")->widgetForAction(Enfant<QAction>(*w, "SpectreAct"));
+    QWidget* bouton =
+        Enfant<QToolBar>(*w, "ToolBar")->widgetForAction(Enfant<QAction>(*w, "SpectreAct"));
     ASSERT_TRUE(bouton);
     const auto lu = [&] {
         return QAccessible::queryAccessibleInterface(bouton)->text(QAccessible::Description);
     };
     EXPECT_FALSE(Enfant<QAction>(*w, "SpectreAct")->isEnabled());
     EXPECT_EQ(Enfant<QAction>(*w, "SpectreAct")->toolTip(), "Faire d'abord le Blanc");
-    EXPECT_TRUE(Enfant<QAction>(*w, "SpectreAct")->statusTip().startsWith("Faire d'abord le Blanc : "));
+    EXPECT_TRUE(
+        Enfant<QAction>(*w, "SpectreAct")->statusTip().startsWith("Faire d'abord le Blanc : "));
     EXPECT_EQ(bouton->toolTip(), "Faire d'abord le Blanc");
     EXPECT_EQ(lu(), Enfant<QAction>(*w, "SpectreAct")->statusTip());
 
@@ -392,7 +397,8 @@ TEST_F(SpecMainTest, SampleScanComputesAbsorbanceAgainstTheBaselineAndItsAnchors
     EXPECT_TRUE(Enfant<QAction>(*w, "KurvalisAct")->isEnabled());
     EXPECT_DOUBLE_EQ(w->Spectre().Graphe.mondeY.maxi, w->Spectre().Graphe.MaxiY());
     EXPECT_EQ(Enfant<QLabel>(*w, "LambdaLabel")->text(), "λ800 nm");
-    EXPECT_EQ(Enfant<QLabel>(*w, "AbsLabel")->text(), "A=" + s.StrAbs(w->Spectre().Graphe.valeurY[800]));
+    EXPECT_EQ(Enfant<QLabel>(*w, "AbsLabel")->text(),
+              "A=" + s.StrAbs(w->Spectre().Graphe.valeurY[800]));
     EXPECT_EQ(dialogues.bips, 2);
 
     // A second scan while this one is unsaved: No keeps everything.
@@ -444,7 +450,8 @@ TEST_F(SpecMainTest, SilentInstrumentMidScanLeavesTheWindowUsableThroughStop)
     EXPECT_TRUE(ResteVrai([&] { return w->Session().Liaison.etatSpectre() == esEnCours; }, 300))
         << "a short silence does not end the scan";
     EXPECT_TRUE(Enfant<QProgressBar>(*w, "Progression")->isVisible());
-    EXPECT_EQ(Enfant<QProgressBar>(*w, "Progression")->value(), 16) << "450 nm is 16 % of the way from 400 to 700 nm";
+    EXPECT_EQ(Enfant<QProgressBar>(*w, "Progression")->value(), 16)
+        << "450 nm is 16 % of the way from 400 to 700 nm";
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     ASSERT_TRUE(Enfant<QAction>(*w, "StopAct")->isEnabled());
@@ -472,7 +479,8 @@ TEST_F(SpecMainTest, FinSpectreNeedsMoreThanSixteenNanometres)
         w->Spectre().FinSpectre();
         EXPECT_EQ(w->Spectre().dataOK, attendu) << d;
         EXPECT_EQ(w->Spectre().SauvegardeAfaire, attendu) << d;
-        EXPECT_EQ(Enfant<QAction>(*w, "SauverAct")->isEnabled(), false) << "MajActions has not run yet";
+        EXPECT_EQ(Enfant<QAction>(*w, "SauverAct")->isEnabled(), false)
+            << "MajActions has not run yet";
     }
 }
 
@@ -509,7 +517,7 @@ TEST_F(SpecMainTest, MarkersAreGrabbedWithinTwoPixelsAndDragged)
     QTest::mouseRelease(zone, Qt::LeftButton, {}, QPoint(zone->width() - 1, y));
     EXPECT_EQ(Enfant<TSpinEdit>(*w, "FinSE")->MaxValue(), 998);
     EXPECT_EQ(Spectro().FinLambda, 998) << "MaxiLambda, then the spin edit's change rule";
-    Enfant<TSpinEdit>(*w, "FinSE")->SetMaxValue(1000);    // as after the port dialog
+    Enfant<TSpinEdit>(*w, "FinSE")->SetMaxValue(1000); // as after the port dialog
     QTest::mousePress(zone, Qt::LeftButton, {}, QPoint(w->finPB(), y));
     QTest::mouseRelease(zone, Qt::LeftButton, {}, QPoint(zone->width() - 1, y));
     EXPECT_EQ(Spectro().FinLambda, 1000);
@@ -542,7 +550,8 @@ TEST_F(SpecMainTest, MarkersInvertThePictureAndMoveWithTheSpinEdits)
     const qint32 ancien = w->debutPB();
     Enfant<TSpinEdit>(*w, "DebutSE")->SetValue(500);
     const QImage apres = Enfant<TZoneImage>(*w, "PaintBox")->Image();
-    EXPECT_NE(apres.pixel(w->debutPB(), 5), avant.pixel(w->debutPB(), 5)) << "drawn at the new column";
+    EXPECT_NE(apres.pixel(w->debutPB(), 5), avant.pixel(w->debutPB(), 5))
+        << "drawn at the new column";
     EXPECT_NE(apres.pixel(ancien, 5), fond) << "old marker erased, background restored";
     EXPECT_EQ(apres.pixel(ancien, 5) , qRgb(255, 255, 255) | 0xFF000000);
 }
@@ -581,7 +590,8 @@ TEST_F(SpecMainTest, HoverReadoutsBeforeAndAfterASpectrum)
         double lr = 0, ar = 0;
         w->Spectre().Graphe.MondeXY(x, y, lr, ar);
         Bouge(zone, QPoint(x, y));
-        EXPECT_EQ(Enfant<QLabel>(*w, "LambdaLabel")->text(), c.lambdaVu) << c.nom << " (pointer at " << lr << ")";
+        EXPECT_EQ(Enfant<QLabel>(*w, "LambdaLabel")->text(), c.lambdaVu)
+            << c.nom << " (pointer at " << lr << ")";
         EXPECT_EQ(Enfant<QLabel>(*w, "AbsLabel")->text(), c.absVu) << c.nom;
     }
     qint32 x800 = 0;
@@ -589,8 +599,10 @@ TEST_F(SpecMainTest, HoverReadoutsBeforeAndAfterASpectrum)
     double l800 = 0, a800 = 0;
     w->Spectre().Graphe.MondeXY(x800, y, l800, a800);
     Bouge(zone, QPoint(x800, y));
-    EXPECT_EQ(Enfant<QLabel>(*w, "LambdaLabel")->text(), QStringLiteral("Lambda=%1 nm").arg(ArrondiPair(l800)));
-    EXPECT_EQ(Enfant<QLabel>(*w, "AbsLabel")->text(), "A=" + Spectro().StrAbs(a800)) << "outside the range: the pointer's";
+    EXPECT_EQ(Enfant<QLabel>(*w, "LambdaLabel")->text(),
+              QStringLiteral("Lambda=%1 nm").arg(ArrondiPair(l800)));
+    EXPECT_EQ(Enfant<QLabel>(*w, "AbsLabel")->text(), "A=" + Spectro().StrAbs(a800))
+        << "outside the range: the pointer's";
 }
 
 TEST_F(SpecMainTest, SavedSpectrumOpensBackAndFailuresKeepTheData)
@@ -916,7 +928,7 @@ TEST_F(SpecMainTest, AbsorbancesAreRoundedOnceInTheFileAndTheReadout)
     Spectro().CourantObscurite = 0;
     Spectro().FinLambda = 700;
     w->Spectre().SuiviBalayage.Demarre(400, 2);
-    w->Spectre().LigneSpectre("400:86399");   // A = 0.0634999699...
+    w->Spectre().LigneSpectre("400:86399"); // A = 0.0634999699...
     EXPECT_EQ(Enfant<QLabel>(*w, "AbsLabel")->text(), "A=0,063");
 }
 
@@ -986,7 +998,7 @@ TEST_F(SpecMainTest, SecondConnectionClickDuringASearchDoesNothing)
     QTimer::singleShot(100, w, [&] {
         cliqueFait = true;
         Enfant<QPushButton>(*w, "ConnectionBtn")->click();
-        Enfant<QAction>(*w, "ConfigAct")->trigger();    // an unexpected dialog would fail the script
+        Enfant<QAction>(*w, "ConfigAct")->trigger(); // an unexpected dialog would fail the script
     });
     Enfant<QPushButton>(*w, "ConnectionBtn")->click();
     EXPECT_TRUE(cliqueFait);
@@ -1020,7 +1032,8 @@ TEST_F(SpecMainTest, LostLineMidScanThenReconnectOnTheSamePortAndScan)
     EXPECT_FALSE(Enfant<QAction>(*w, "StopAct")->isEnabled());
     EXPECT_FALSE(Enfant<QProgressBar>(*w, "Progression")->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(std::isnan(w->Spectre().Graphe.valeurY[400])) << "points measured before the loss stay";
+    EXPECT_FALSE(std::isnan(w->Spectre().Graphe.valeurY[400]))
+        << "points measured before the loss stay";
     EXPECT_GT(Spectro().FinLambda, 400);
     EXPECT_TRUE(w->Spectre().SauvegardeAfaire);
 
@@ -1272,11 +1285,14 @@ TEST_F(SpecMainTest, SingleKeyShortcutsFireWithTheFocusInEachSpinEdit)
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     struct Touche { Qt::Key touche; QAction* action; };
-    const Touche touches[] = {{Qt::Key_B, Enfant<QAction>(*w, "BlancAct")}, {Qt::Key_S, Enfant<QAction>(*w, "SpectreAct")},
-                              {Qt::Key_L, Enfant<QAction>(*w, "BeerAct")}, {Qt::Key_C, Enfant<QAction>(*w, "CinetiqueAct")}};
+    const Touche touches[] = {{Qt::Key_B, Enfant<QAction>(*w, "BlancAct")},
+                              {Qt::Key_S, Enfant<QAction>(*w, "SpectreAct")},
+                              {Qt::Key_L, Enfant<QAction>(*w, "BeerAct")},
+                              {Qt::Key_C, Enfant<QAction>(*w, "CinetiqueAct")}};
     for (const Touche& t : touches)
         QObject::disconnect(t.action, &QAction::triggered, nullptr, nullptr);
-    for (TSpinEdit* se : {Enfant<TSpinEdit>(*w, "PasSE"), Enfant<TSpinEdit>(*w, "DebutSE"), Enfant<TSpinEdit>(*w, "FinSE")}) {
+    for (TSpinEdit* se : {Enfant<TSpinEdit>(*w, "PasSE"), Enfant<TSpinEdit>(*w, "DebutSE"),
+                          Enfant<TSpinEdit>(*w, "FinSE")}) {
         se->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return se->hasFocus(); }, 1000)) << se->accessibleName().toStdString();
         const QString texte = se->text();
@@ -1348,7 +1364,8 @@ TEST_F(SpecMainTest, GarbledOrOutOfSequenceLineChangesNoPointAndIsCounted)
             w->Spectre().SauvegardeAfaire = false;
             dialogues.Repond(true);
             w->SpectreClick();
-            ASSERT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esAttente; })) << c.nom;
+            ASSERT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esAttente; }))
+                << c.nom;
         }
         EXPECT_EQ(Statut(), "Balayage terminé : 1 ligne illisible") << c.nom;
         EXPECT_EQ(Spectro().FinLambda, 700) << c.nom;
@@ -1364,7 +1381,8 @@ TEST_F(SpecMainTest, GarbledOrOutOfSequenceLineChangesNoPointAndIsCounted)
                 p.cuve = cuEchantillon;
                 const double a = -std::log10((p.Intensite(l, 0) - noir) / (s.AbsBlanc[l] - noir));
                 p.cuve = cuSolvant;
-                ASSERT_NEAR(w->Spectre().Graphe.valeurY[l], std::clamp(a, -0.3, 2.5), 1e-9) << c.nom << " " << l;
+                ASSERT_NEAR(w->Spectre().Graphe.valeurY[l], std::clamp(a, -0.3, 2.5), 1e-9)
+                    << c.nom << " " << l;
             }
         }
         if (c.blanc) {
@@ -1494,7 +1512,8 @@ TEST_F(SpecMainTest, BaselineLostBeforeItsFirstLineKeepsThePreviousOne)
         Enfant<QAction>(*w, "BlancAct")->trigger();
         ASSERT_EQ(w->Session().Liaison.lecture(), lLigneBase) << nom;
         if (cable) {
-            ASSERT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esInit; })) << nom;
+            ASSERT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esInit; }))
+                << nom;
             ASSERT_TRUE(Attends([&] { return !dialogues.messages.isEmpty(); })) << nom;
             EXPECT_TRUE(ResteVrai([&] { return dialogues.messages.size() == 1; }, 50)) << nom;
             EXPECT_EQ(dialogues.messages, QStringList({TexteLiaisonPerdue(1)})) << nom;
@@ -1624,22 +1643,27 @@ TEST_F(SpecMainTest, WheelZoomsAroundThePointerAndTheViewChangesNoByteSentOrSave
     const double lambda = lambdaEn(x);
     const QPoint pointeur(x, (g.LimiteCourbe.Top + g.LimiteCourbe.Bottom) / 2);
     for (int cran = 0; cran < 4; ++cran) {
-        QWheelEvent molette(pointeur, Enfant<TZoneImage>(*w, "PaintBox")->mapToGlobal(pointeur), {}, {0, 120}, Qt::NoButton,
-                            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent molette(pointeur, Enfant<TZoneImage>(*w, "PaintBox")->mapToGlobal(pointeur), {},
+                            {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(Enfant<TZoneImage>(*w, "PaintBox"), &molette);
         ASSERT_TRUE(molette.isAccepted());
     }
     ASSERT_TRUE(Enfant<TZoneImage>(*w, "PaintBox")->Prepare());
     EXPECT_NEAR(g.mondeX.maxi - g.mondeX.mini, (xAvant.maxi - xAvant.mini) * std::pow(FacteurCran, 4), 1e-9);
     EXPECT_NEAR(lambdaEn(x), lambda, 1.0) << "the wavelength under the pointer stays under it";
-    EXPECT_TRUE(Enfant<TZoneImage>(*w, "PaintBox")->accessibleDescription().startsWith(
-        QStringLiteral("Spectre, %1 à %2 nm").arg(qRound(g.mondeX.mini)).arg(qRound(g.mondeX.maxi))));
+    EXPECT_TRUE(Enfant<TZoneImage>(*w, "PaintBox")
+                    ->accessibleDescription()
+                    .startsWith(QStringLiteral("Spectre, %1 à %2 nm")
+                                    .arg(qRound(g.mondeX.mini))
+                                    .arg(qRound(g.mondeX.maxi))));
 
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     QTest::keyClick(w, Qt::Key_E, Qt::AltModifier);     // "Ajust&er A"
     ASSERT_TRUE(Attends([&] { return w->Zoom().AAjuste(); }, 2000));
-    const std::optional<TVueAxe> a = PlageAbsorbance(Enfant<TPanneauSpectre>(*w, "Panneau")->Superposition().Visibles(), {g.mondeX.mini, g.mondeX.maxi});
+    const std::optional<TVueAxe> a =
+        PlageAbsorbance(Enfant<TPanneauSpectre>(*w, "Panneau")->Superposition().Visibles(),
+                        {g.mondeX.mini, g.mondeX.maxi});
     ASSERT_TRUE(a);
     EXPECT_EQ((TVueAxe{g.mondeY.mini, g.mondeY.maxi}), *a);
     ASSERT_TRUE(Enfant<TZoneImage>(*w, "PaintBox")->Prepare());

@@ -5,11 +5,11 @@
 #include "graph/canevas.h"
 #include "simulateur.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "support/ports.h"
 #include "windows/panneauspectre.h"
 #include "windows/specmain.h"
 #include "windows/spinedit.h"
-#include "support/enfant.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,8 +60,10 @@ TEST(SpecMainGalerie, AvantConnexionEtSpectreFini)
     sim.MetCuve(cuEchantillon);
     dialogues.Repond(true);
     w.SpectreClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Session().Liaison.etatSpectre() == esAttente; }, 20000));
-    w.PaintBoxMouseMove(Enfant<TZoneImage>(w, "PaintBox")->width() / 2, Enfant<TZoneImage>(w, "PaintBox")->height() / 2);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.Session().Liaison.etatSpectre() == esAttente; }, 20000));
+    w.PaintBoxMouseMove(Enfant<TZoneImage>(w, "PaintBox")->width() / 2,
+                        Enfant<TZoneImage>(w, "PaintBox")->height() / 2);
     Photo(w, "spectrum-window-scan.png");
 
     // The scan kept, a second one at a lower concentration over it: two spectra, their
@@ -72,13 +74,15 @@ TEST(SpecMainGalerie, AvantConnexionEtSpectreFini)
     dialogues.Repond(true);     // the first scan is not saved: go on
     dialogues.Repond(true);
     w.SpectreClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Session().Liaison.etatSpectre() == esAttente; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.Session().Liaison.etatSpectre() == esAttente; }, 20000));
     Photo(w, "spectrum-window-overlays.png");
 
     // Both spectra zoomed on the band around λmax, the absorbance fitted to them.
     ASSERT_TRUE(Enfant<TZoneImage>(w, "PaintBox")->Prepare());
     qint32 x = 0, y = 0;
-    w.Spectre().Graphe.WindowXY(Enfant<TPanneauSpectre>(w, "Panneau")->Pics().LambdaMax().lambda, 0, x, y);
+    w.Spectre().Graphe.WindowXY(Enfant<TPanneauSpectre>(w, "Panneau")->Pics().LambdaMax().lambda, 0,
+                                x, y);
     w.PaintBoxMolette(x, y, 6);
     w.AjusterAClick();
     ASSERT_TRUE(Enfant<TZoneImage>(w, "PaintBox")->Prepare());

@@ -423,12 +423,13 @@ TEST_F(Liaison, SilenceWatchRingsOnTheClockInUse)
 {
     TSimulateur& sim = Connecte();
     THorlogeFactice horloge;
-    sim.pannes.ignoreProchaines = 1;   // the scan command: the test sends the lines
+    sim.pannes.ignoreProchaines = 1; // the scan command: the test sends the lines
     spectro.LambdaCourante = 640;
     spectro.DebutLambda = 400;
     liaison->DemarreBalayage(lSpectre, "SCAN:400:500:2");
     const qint64 avantPremiere = liaison->DelaiSilenceMs();
-    EXPECT_EQ(avantPremiere, TLiaison::SilenceMiniMsDefaut + 1000 * TLiaison::AttenteGoto(400, 640));
+    EXPECT_EQ(avantPremiere,
+              TLiaison::SilenceMiniMsDefaut + 1000 * TLiaison::AttenteGoto(400, 640));
     horloge.Avance(avantPremiere - 1);
     ASSERT_EQ(liaison->lecture(), lSpectre) << "travel to the start of the range";
     Emet(sim, "400:1234\r");
@@ -440,7 +441,8 @@ TEST_F(Liaison, SilenceWatchRingsOnTheClockInUse)
     EXPECT_EQ(liaison->lecture(), lNone);
     EXPECT_EQ(liaison->etatSpectre(), esAttente);
     ASSERT_TRUE(AttendsQue([&] { return !vue.erreurs.isEmpty(); }));
-    EXPECT_TRUE(vue.erreurs.front().startsWith("Le spectrophotomètre n'envoie plus rien depuis 5 s"))
+    EXPECT_TRUE(
+        vue.erreurs.front().startsWith("Le spectrophotomètre n'envoie plus rien depuis 5 s"))
         << vue.erreurs.front().toStdString();
 }
 

@@ -65,7 +65,8 @@ private:
     {
         TAlarme* prochaine = nullptr;
         for (TAlarme* a : alarmes_)
-            if (a->active && a->echeance <= fin && (!prochaine || a->echeance < prochaine->echeance))
+            if (a->active && a->echeance <= fin &&
+                (!prochaine || a->echeance < prochaine->echeance))
                 prochaine = a;
         return prochaine;
     }
