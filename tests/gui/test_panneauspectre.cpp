@@ -84,6 +84,13 @@ protected:
         return chemin;
     }
     TPanneauSpectre& P() { return *Enfant<TPanneauSpectre>(*w, "Panneau"); }
+    // The current spectrum from a file, and a second one added beside it.
+    void CourantEtTemoin()
+    {
+        w->FileOpenAccept(Fichier("courant", DeuxBandes()));
+        dialogues.Repond(true, Fichier("témoin", UneBande()));
+        P().AjouterClick();
+    }
     QString Texte(const QString& nom)
     {
         auto* l = qobject_cast<QLabel*>(ParNom(*w, nom));
@@ -208,11 +215,9 @@ TEST_F(PanneauSpectre, GraphHoldsEightSpectraAtMostAndSaysWhenFull)
     EXPECT_EQ(P().Superposition().Courbes().size(), 7);
 }
 
-TEST_F(PanneauSpectre, ExportsWriteTheShownGraphInEachFormatAndTheSpreadsheet)
+TEST_F(PanneauSpectre, ExportsWriteTheShownGraphInEachFormat)
 {
-    w->FileOpenAccept(Fichier("courant", DeuxBandes()));
-    dialogues.Repond(true, Fichier("témoin", UneBande()));
-    P().AjouterClick();
+    CourantEtTemoin();
 
     // A bare name takes the PNG extension; the image is 1600x900.
     dialogues.Repond(true, dossier.filePath("graphe"));
@@ -258,8 +263,12 @@ TEST_F(PanneauSpectre, ExportsWriteTheShownGraphInEachFormatAndTheSpreadsheet)
     EXPECT_EQ(erreur, "Format d'image inconnu « bmp » : choisir .png, .svg ou .pdf.");
     EXPECT_FALSE(EcritImageGraphe(P().Dessin(), dossier.filePath("absent/graphe.png"), &erreur));
     EXPECT_TRUE(erreur.startsWith("Impossible d'écrire le fichier"));
+}
 
-    // The spreadsheet: one column per shown spectrum, from the save button's drop-down.
+// The spreadsheet: one column per shown spectrum, from the save button's drop-down.
+TEST_F(PanneauSpectre, SpreadsheetFromTheSaveDropDownHasOneColumnPerShownSpectrum)
+{
+    CourantEtTemoin();
     auto* sauver = qobject_cast<QToolButton*>(
         Enfant<QToolBar>(*w, "ToolBar")->widgetForAction(Enfant<QAction>(*w, "SauverAct")));
     ASSERT_TRUE(sauver && sauver->menu());

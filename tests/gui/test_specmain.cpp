@@ -98,6 +98,10 @@ protected:
         ASSERT_EQ(w->Session().Liaison.etatSpectre(), esAttente);
     }
 
+    QByteArray SpectreEchantillon();
+    void Molette(qint32 x, int crans);
+    void AjusteA();
+
     static bool Attends(const std::function<bool()>& condition, int ms = 10000)
     {
         return ::Attends(condition, ms);
@@ -820,6 +824,20 @@ TEST_F(SpecMainTest, AboutBoxOpensTheUpdatePageOrSaysItCannot)
     }
 }
 
+// The wavelengths of the baseline section of a settings file, in order.
+QList<qint32> ClesLigneBase(const QByteArray& octets)
+{
+    QList<qint32> cles;
+    const qsizetype base = octets.indexOf("[LigneBase]\r\n");
+    for (const QByteArray& ligne : octets.mid(base).split('\n').mid(1)) {
+        if (!ligne.contains('='))
+            break;
+        cles << ligne.left(ligne.indexOf('=')).toInt();
+    }
+    std::sort(cles.begin(), cles.end());
+    return cles;
+}
+
 // The whole program on a fresh home folder: the data folder is made at start, the
 // permanent windows exist while the loop runs, and the settings are written at exit
 // with every baseline wavelength, whether or not an instrument was found.
@@ -868,19 +886,12 @@ TEST_F(SpecMainTest, ProgramCreatesItsDataFolderAndSavesTheSettingsAtExit)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.nom;
         const QByteArray octets = f.readAll();
         EXPECT_TRUE(octets.contains("[IC5100]\r\n")) << c.nom;
-        const qsizetype base = octets.indexOf("[LigneBase]\r\n");
-        ASSERT_GE(base, 0) << c.nom;
-        QList<qint32> cles;
-        for (const QByteArray& ligne : octets.mid(base).split('\n').mid(1)) {
-            if (!ligne.contains('='))
-                break;
-            cles << ligne.left(ligne.indexOf('=')).toInt();
-        }
-        std::sort(cles.begin(), cles.end());
+        ASSERT_TRUE(octets.contains("[LigneBase]\r\n")) << c.nom;
         QList<qint32> attendues;
         for (qint32 l = c.mini; l <= 1000; ++l)
             attendues << l;
-        EXPECT_EQ(cles, attendues) << c.nom << ": one key per wavelength of the range";
+        EXPECT_EQ(ClesLigneBase(octets), attendues)
+            << c.nom << ": one key per wavelength of the range";
     }
     qputenv("HOME", ancienHome);
     qunsetenv("XDG_DOCUMENTS_DIR");
@@ -1615,9 +1626,9 @@ QByteArray Octets(const QString& nom)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The wheel zooms the wavelengths around the pointer, "Ajuster A" fits the absorbance, the
-// keys zoom and "Tout voir" returns; scans, files and the bytes sent never see the view.
-TEST_F(SpecMainTest, WheelZoomsAroundThePointerAndTheViewChangesNoByteSentOrSaved)
+// A sample scan of 400..700 nm over the baseline, as the sample cell holds it; returns
+// the bytes the scan sent.
+QByteArray SpecMainTest::SpectreEchantillon()
 {
     Connecte();
     Blanc(400, 700, 2);
@@ -1625,15 +1636,41 @@ TEST_F(SpecMainTest, WheelZoomsAroundThePointerAndTheViewChangesNoByteSentOrSave
     sim.EffaceJournal();
     dialogues.Repond(true);
     w->SpectreClick();
-    ASSERT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esAttente; }));
-    const QByteArray octetsBalayage = sim.Journal();
-    ASSERT_TRUE(octetsBalayage.contains("SCAN:400:702:2"));
-    QTemporaryDir dossier;
-    ASSERT_TRUE(w->Spectre().Sauve(dossier.filePath("avant.txt"), "10/12/2026 12:00"));
+    EXPECT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esAttente; }));
+    return sim.Journal();
+}
 
+// Wheel notches (forward: closer) with the pointer at column x, halfway down the graph.
+void SpecMainTest::Molette(qint32 x, int crans)
+{
+    const Tgraphe& g = w->Spectre().Graphe;
+    const QPoint pointeur(x, (g.LimiteCourbe.Top + g.LimiteCourbe.Bottom) / 2);
+    TZoneImage* zone = Enfant<TZoneImage>(*w, "PaintBox");
+    for (int cran = 0; cran < crans; ++cran) {
+        QWheelEvent molette(pointeur, zone->mapToGlobal(pointeur), {}, {0, 120}, Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(zone, &molette);
+        ASSERT_TRUE(molette.isAccepted());
+    }
+    ASSERT_TRUE(zone->Prepare());
+}
+
+// "Ajust&er A" from its Alt letter, in the active window.
+void SpecMainTest::AjusteA()
+{
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(Attends([&] { return w->Zoom().AAjuste(); }, 2000));
+}
+
+// The wheel zooms the wavelengths around the pointer, "Ajuster A" fits the absorbance, the
+// keys zoom and "Tout voir" returns.
+TEST_F(SpecMainTest, WheelZoomsAroundThePointerAndKeysAroundTheMiddle)
+{
+    SpectreEchantillon();
     Tgraphe& g = w->Spectre().Graphe;
     const Tmonde xAvant = g.mondeX;
-    const Tmonde yAvant = g.mondeY;
     const auto lambdaEn = [&](qint32 x) {
         double l = 0, a = 0;
         g.MondeXY(x, 0, l, a);
@@ -1641,14 +1678,7 @@ TEST_F(SpecMainTest, WheelZoomsAroundThePointerAndTheViewChangesNoByteSentOrSave
     };
     const qint32 x = g.LimiteCourbe.Left + (g.LimiteCourbe.Right - g.LimiteCourbe.Left) / 3;
     const double lambda = lambdaEn(x);
-    const QPoint pointeur(x, (g.LimiteCourbe.Top + g.LimiteCourbe.Bottom) / 2);
-    for (int cran = 0; cran < 4; ++cran) {
-        QWheelEvent molette(pointeur, Enfant<TZoneImage>(*w, "PaintBox")->mapToGlobal(pointeur), {},
-                            {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(Enfant<TZoneImage>(*w, "PaintBox"), &molette);
-        ASSERT_TRUE(molette.isAccepted());
-    }
-    ASSERT_TRUE(Enfant<TZoneImage>(*w, "PaintBox")->Prepare());
+    Molette(x, 4);
     EXPECT_NEAR(g.mondeX.maxi - g.mondeX.mini, (xAvant.maxi - xAvant.mini) * std::pow(FacteurCran, 4), 1e-9);
     EXPECT_NEAR(lambdaEn(x), lambda, 1.0) << "the wavelength under the pointer stays under it";
     EXPECT_TRUE(Enfant<TZoneImage>(*w, "PaintBox")
@@ -1657,10 +1687,7 @@ TEST_F(SpecMainTest, WheelZoomsAroundThePointerAndTheViewChangesNoByteSentOrSave
                                     .arg(qRound(g.mondeX.mini))
                                     .arg(qRound(g.mondeX.maxi))));
 
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    QTest::keyClick(w, Qt::Key_E, Qt::AltModifier);     // "Ajust&er A"
-    ASSERT_TRUE(Attends([&] { return w->Zoom().AAjuste(); }, 2000));
+    AjusteA();
     const std::optional<TVueAxe> a =
         PlageAbsorbance(Enfant<TPanneauSpectre>(*w, "Panneau")->Superposition().Visibles(),
                         {g.mondeX.mini, g.mondeX.maxi});
@@ -1677,8 +1704,29 @@ TEST_F(SpecMainTest, WheelZoomsAroundThePointerAndTheViewChangesNoByteSentOrSave
     QTest::keyClick(w, Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_NEAR(g.mondeX.maxi - g.mondeX.mini, ecart, 1e-9);
 
-    // Zoomed and fitted, a scan over the same range sends the same bytes and the file
-    // holds the same bytes.
+    // "Tout voir" (Ctrl+0) returns to the whole range; the Alt letters of both are free.
+    ASSERT_TRUE(Enfant<TZoneImage>(*w, "PaintBox")->Prepare());
+    QTest::keyClick(w, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(g.mondeX.mini, xAvant.mini);
+    EXPECT_EQ(g.mondeX.maxi, xAvant.maxi);
+    const QStringList lettres = Mnemoniques(*w);
+    EXPECT_EQ(lettres.count("E"), 1);
+    EXPECT_EQ(lettres.count("V"), 1);
+}
+
+// Zoomed and fitted, a scan over the same range sends the same bytes and the file holds
+// the same bytes: scans, files and the bytes sent never see the view.
+TEST_F(SpecMainTest, TheViewChangesNoByteSentOrSaved)
+{
+    const QByteArray octetsBalayage = SpectreEchantillon();
+    ASSERT_TRUE(octetsBalayage.contains("SCAN:400:702:2"));
+    QTemporaryDir dossier;
+    ASSERT_TRUE(w->Spectre().Sauve(dossier.filePath("avant.txt"), "10/12/2026 12:00"));
+    Tgraphe& g = w->Spectre().Graphe;
+    const Tmonde yAvant = g.mondeY;
+    Molette(g.LimiteCourbe.Left + (g.LimiteCourbe.Right - g.LimiteCourbe.Left) / 3, 4);
+    AjusteA();
+
     EXPECT_EQ(Spectro().DebutLambda, 400);
     EXPECT_EQ(Spectro().FinLambda, 700);
     ASSERT_TRUE(w->Spectre().Sauve(dossier.filePath("zoom.txt"), "10/12/2026 12:00"));
@@ -1693,15 +1741,6 @@ TEST_F(SpecMainTest, WheelZoomsAroundThePointerAndTheViewChangesNoByteSentOrSave
     EXPECT_EQ(g.mondeX.maxi, xZoom.maxi);
     EXPECT_EQ(g.mondeY.mini, yAvant.mini) << "... and the absorbance axis is the window's again";
     EXPECT_DOUBLE_EQ(g.mondeY.maxi, g.MaxiY());
-
-    // "Tout voir" (Ctrl+0) returns to the whole range; the Alt letters of both are free.
-    ASSERT_TRUE(Enfant<TZoneImage>(*w, "PaintBox")->Prepare());
-    QTest::keyClick(w, Qt::Key_0, Qt::ControlModifier);
-    EXPECT_EQ(g.mondeX.mini, xAvant.mini);
-    EXPECT_EQ(g.mondeX.maxi, xAvant.maxi);
-    const QStringList lettres = Mnemoniques(*w);
-    EXPECT_EQ(lettres.count("E"), 1);
-    EXPECT_EQ(lettres.count("V"), 1);
 }
 
 } // namespace
