@@ -25,7 +25,6 @@ public:
         limite_ = QDeadlineTimer(delaiMs, Qt::PreciseTimer);
         timer_.start(int(delaiMs));
     }
-    void Arrete() override { timer_.stop(); }
 
 private:
     void Reveil()

@@ -17,7 +17,6 @@ public:
     virtual ~TMinuterie() = default;
     // Starts, or starts again from now.
     virtual void Demarre(qint64 delaiMs) = 0;
-    virtual void Arrete() = 0;
 
     std::function<void()> Echu;
 };

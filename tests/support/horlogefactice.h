@@ -54,7 +54,6 @@ private:
             active = horloge != nullptr;
             echeance = horloge ? horloge->ms + delaiMs : 0;
         }
-        void Arrete() override { active = false; }
 
         THorlogeFactice* horloge;
         bool active = false;
