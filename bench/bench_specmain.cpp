@@ -2,10 +2,11 @@
 // the unthrottled simulator: scan lines handled per second and the share of time spent
 // drawing the whole graph.
 
-#include "principal.h"
 #include "app/application.h"
 #include "instrument/cfgspect.h"
+#include "principal.h"
 #include "simulateur.h"
+#include "support/enfant.h"
 #include "util/dialogues.h"
 #include "windows/specmain.h"
 #include "windows/spinedit.h"
@@ -59,25 +60,25 @@ void BM_SpectreComplet(benchmark::State& state)
     w.resize(1000, 680);
     w.show();
     w.ConnectionBtnClick();
-    w.PasSE->SetValue(1);
-    w.FinSE->SetMaxValue(1000);
-    w.FinSE->SetValue(1000);
-    w.DebutSE->SetValue(198);
+    Enfant<TSpinEdit>(w, "PasSE")->SetValue(1);
+    Enfant<TSpinEdit>(w, "FinSE")->SetMaxValue(1000);
+    Enfant<TSpinEdit>(w, "FinSE")->SetValue(1000);
+    Enfant<TSpinEdit>(w, "DebutSE")->SetValue(198);
     w.BlancClick();
-    Attends([&] { return w.Session.Liaison.lecture() == lNone; });
+    Attends([&] { return w.Session().Liaison.lecture() == lNone; });
     sim.MetCuve(cuEchantillon);
 
     qint64 lignes = 0;
     double dessin = 0;
     double total = 0;
     for (auto _ : state) {
-        w.SauvegardeAfaire = false;
+        w.Spectre().SauvegardeAfaire = false;
         const double dessinAvant = w.DureeDessinMs();
         QElapsedTimer chrono;
         chrono.start();
         w.SpectreClick();
-        Attends([&] { return w.Session.Liaison.etatSpectre() == esAttente; });
-        w.PaintBox->Prepare();
+        Attends([&] { return w.Session().Liaison.etatSpectre() == esAttente; });
+        Enfant<TZoneImage>(w, "PaintBox")->Prepare();
         total += chrono.nsecsElapsed() / 1e6;
         dessin += w.DureeDessinMs() - dessinAvant;
         lignes += Spectro().FinLambda - Spectro().DebutLambda + 1;

@@ -5,9 +5,7 @@
 #include "util/horloge.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QScopeGuard>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,10 +19,9 @@ TLiaison::TLiaison(TPort& port, Tspectro& spectro, TVueLiaison& vue, QObject* pa
     connect(&port, &TPort::OctetsDisponibles, this, &TLiaison::OctetsDisponibles);
     connect(&port, &TPort::LigneComplete, this, &TLiaison::LigneComplete);
     connect(&port, &TPort::Erreur, this, &TLiaison::SurErreurPort);
-    veille = new QTimer(this);
-    veille->setSingleShot(true);
-    connect(veille, &QTimer::timeout, this, &TLiaison::SurSilence);
 }
+
+TLiaison::~TLiaison() = default;
 
 qint32 TLiaison::DelaiMs(qint32 s)
 {
@@ -175,7 +172,9 @@ void TLiaison::DemarreBalayage(Tlecture attendu, const QByteArray& commande)
     intervalleLignes = 0;
     ligneRecue = false;
     derniereLigneMs = Horloge().Millisecondes();
-    veille->start(int(DelaiSilenceMs()));
+    // Each scan watches on the clock in use when it starts.
+    veille.reset();
+    ArmeVeille(DelaiSilenceMs());
 }
 
 void TLiaison::FinBalayage()
@@ -214,17 +213,27 @@ void TLiaison::RelanceVeille()
     if (ligneRecue)
         intervalleLignes = ecoule;
     ligneRecue = true;
-    veille->start(int(DelaiSilenceMs()));
+    ArmeVeille(DelaiSilenceMs());
+}
+
+void TLiaison::ArmeVeille(qint64 delaiMs)
+{
+    if (!veille) {
+        veille = Horloge().Minuterie();
+        veille->Echu = [this] { SurSilence(); };
+    }
+    veille->Demarre(delaiMs);
 }
 
 void TLiaison::SurSilence()
 {
     if (!BalayageEnCours())
         return;
-    // The timer only wakes us: the silence is measured on the clock in use.
+    // The allowed silence may have grown since the watch was set (the instrument's
+    // position, the minimum): it is measured again from the last line.
     const qint64 reste = DelaiSilenceMs() - (Horloge().Millisecondes() - derniereLigneMs);
     if (reste > 0) {
-        veille->start(int(reste));
+        ArmeVeille(reste);
         return;
     }
     const qint64 secondes = std::max<qint64>((DelaiSilenceMs() + 500) / 1000, 1);
@@ -282,14 +291,14 @@ void TLiaison::EnvoieCommande(Tlecture e, qint32 s, const QString& t, const QByt
 void TLiaison::Attends(qint64 delaiMs)
 {
     // Each batch of events is followed by a check, so the wait ends as soon as the
-    // dispatch (or "Stop", or a nested exchange) clears the expectation.
-    const QDeadlineTimer limite(delaiMs, Qt::PreciseTimer);
-    QTimer reveil;
-    reveil.setTimerType(Qt::PreciseTimer);
-    reveil.setSingleShot(true);
-    reveil.start(int(delaiMs));
+    // dispatch (or "Stop", or a nested exchange) clears the expectation. The deadline is
+    // an alarm on the clock in use: on the system clock its timer also wakes the loop.
+    bool echu = false;
+    const std::unique_ptr<TMinuterie> limite = Horloge().Minuterie();
+    limite->Echu = [&echu] { echu = true; };
+    limite->Demarre(delaiMs);
     repondu = false;
-    while (lecture_ != lNone && !repondu && port.EstOuvert() && !limite.hasExpired()) {
+    while (lecture_ != lNone && !repondu && port.EstOuvert() && !echu) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         port.TraiteActivite();
     }

@@ -11,9 +11,11 @@
 #include <QString>
 #include <QStringList>
 
-class QTimer;
+#include <memory>
 
 namespace kelvor {
+
+class TMinuterie;
 
 class TPort;
 
@@ -64,6 +66,7 @@ public:
     static constexpr qsizetype TailleMaxLigne = 4096;
 
     TLiaison(TPort& port, Tspectro& spectro, TVueLiaison& vue, QObject* parent = nullptr);
+    ~TLiaison() override;
 
     // What the next reply line is expected to be.
     Tlecture lecture() const { return lecture_; }
@@ -135,6 +138,7 @@ private:
     bool BalayageEnCours() const { return lecture_ == lLigneBase || lecture_ == lSpectre; }
     // A scan line came: the silence watch starts again.
     void RelanceVeille();
+    void ArmeVeille(qint64 delaiMs);
     void SurSilence();
     // Back to "no instrument" after a lost line, so "Connection" can search again.
     void Deconnecte();
@@ -156,7 +160,8 @@ private:
     bool repondu = false;           // a reply came but was refused: the wait may end
     bool absRecue = false;          // an absorbance line was dispatched since the last request
     bool perteSignalee = false;     // the line was lost and said so; cleared by the next connection
-    QTimer* veille = nullptr;       // silence watch of a running scan
+    // Silence watch of a running scan, on the clock in use when the scan began.
+    std::unique_ptr<TMinuterie> veille;
     qint64 derniereLigneMs = 0;     // clock time of the last scan line (or the scan start)
     qint64 intervalleLignes = 0;    // between the last two scan lines, ms; 0 before two lines
     bool ligneRecue = false;        // the running scan has sent a line

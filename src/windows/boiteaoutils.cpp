@@ -95,6 +95,18 @@ void Indication(QAction* a, const QString& indication)
     a->setStatusTip(p.longue);
 }
 
+QAction* NouvelleAction(QObject* parent, const char* nom, const QString& caption,
+                        const QString& hint, const QKeySequence& touche)
+{
+    auto* a = new QAction(caption, parent);
+    a->setObjectName(QLatin1String(nom));
+    a->setIconText(caption);
+    Indication(a, hint);
+    if (!touche.isEmpty())
+        a->setShortcut(touche);
+    return a;
+}
+
 void ProposeSauvegarde(bool nonSauve, const std::function<void()>& sauve)
 {
     if (nonSauve && Dialogues().Confirme(QStringLiteral("Sauvegarde"), TDialogues::bOuiNon))

@@ -14,6 +14,7 @@
 
 class QAction;
 class QActionGroup;
+class QKeySequence;
 class QMenu;
 class QToolButton;
 class QWidget;
@@ -39,6 +40,10 @@ public:
 enum TBulle { buAvec, buSans };
 void Indication(QWidget* w, const QString& indication, TBulle bulle = buAvec);
 void Indication(QAction* a, const QString& indication);
+// An action named nom (for tests and tools), with its hint and key. Its icon text keeps
+// the ampersand, so a tool button shows the letter underlined and takes Alt+letter.
+QAction* NouvelleAction(QObject* parent, const char* nom, const QString& caption,
+                        const QString& hint, const QKeySequence& touche);
 
 // Closing a window whose work is not saved: "Sauvegarde", Yes runs the save sequence;
 // either answer lets the window close.

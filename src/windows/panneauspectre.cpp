@@ -68,60 +68,76 @@ TPanneauSpectre::TPanneauSpectre(Tgraphe& graphe, QWidget* parent) : QWidget(par
     setFixedWidth(270);
     auto* colonne = new QVBoxLayout(this);
     colonne->setContentsMargins(6, 6, 6, 6);
+    AjouteAnalyse(*colonne);
+    colonne->addSpacing(8);
+    AjouteLegende(*colonne);
+    connect(legende_, &QListWidget::itemChanged, this, &TPanneauSpectre::LegendeCochee);
+    connect(legende_, &QListWidget::currentRowChanged, this, [this] { MajLegende(); });
+    AfficheAnalyse();
+    MajLegende();
+}
 
-    LambdaMaxLabel = new QLabel(this);
-    LambdaMaxLabel->setAccessibleName(QStringLiteral("λmax"));
-    LambdaMaxLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    LambdaMaxLabel->setWordWrap(true);
-    QFont gras = LambdaMaxLabel->font();
+void TPanneauSpectre::AjouteAnalyse(QVBoxLayout& colonne)
+{
+    lambdaMax_ = new QLabel(this);
+    lambdaMax_->setObjectName(QStringLiteral("LambdaMaxLabel"));
+    lambdaMax_->setAccessibleName(QStringLiteral("λmax"));
+    lambdaMax_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lambdaMax_->setWordWrap(true);
+    QFont gras = lambdaMax_->font();
     gras.setBold(true);
     gras.setPointSize(gras.pointSize() + 2);
-    LambdaMaxLabel->setFont(gras);
-    colonne->addWidget(LambdaMaxLabel);
+    lambdaMax_->setFont(gras);
+    colonne.addWidget(lambdaMax_);
 
-    colonne->addSpacing(8);
-    colonne->addWidget(Titre(QStringLiteral("Couleur de la solution"), this));
+    colonne.addSpacing(8);
+    colonne.addWidget(Titre(QStringLiteral("Couleur de la solution"), this));
     auto* ligneCouleur = new QHBoxLayout;
-    Pastille = new QLabel(this);
-    Pastille->setFixedSize(40, 40);
-    Pastille->setFrameShape(QFrame::Box);
-    Pastille->setAccessibleName(QStringLiteral("Pastille de couleur"));
-    ligneCouleur->addWidget(Pastille, 0, Qt::AlignTop);
-    CouleurLabel = new QLabel(this);
-    CouleurLabel->setWordWrap(true);
-    CouleurLabel->setAccessibleName(QStringLiteral("Couleur de la solution"));
-    CouleurLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ligneCouleur->addWidget(CouleurLabel, 1);
-    colonne->addLayout(ligneCouleur);
+    pastille_ = new QLabel(this);
+    pastille_->setObjectName(QStringLiteral("Pastille"));
+    pastille_->setFixedSize(40, 40);
+    pastille_->setFrameShape(QFrame::Box);
+    pastille_->setAccessibleName(QStringLiteral("Pastille de couleur"));
+    ligneCouleur->addWidget(pastille_, 0, Qt::AlignTop);
+    couleurLabel_ = new QLabel(this);
+    couleurLabel_->setObjectName(QStringLiteral("CouleurLabel"));
+    couleurLabel_->setWordWrap(true);
+    couleurLabel_->setAccessibleName(QStringLiteral("Couleur de la solution"));
+    couleurLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ligneCouleur->addWidget(couleurLabel_, 1);
+    colonne.addLayout(ligneCouleur);
+}
 
-    colonne->addSpacing(8);
-    colonne->addWidget(Titre(QStringLiteral("Spectres affichés"), this));
-    Legende = new QListWidget(this);
-    Legende->setAccessibleName(QStringLiteral("Légende"));
-    Legende->setToolTip(QStringLiteral("Cocher pour afficher, Suppr pour retirer"));
-    Legende->installEventFilter(this);
-    colonne->addWidget(Legende, 1);
+void TPanneauSpectre::AjouteLegende(QVBoxLayout& colonne)
+{
+    colonne.addWidget(Titre(QStringLiteral("Spectres affichés"), this));
+    legende_ = new QListWidget(this);
+    legende_->setObjectName(QStringLiteral("Legende"));
+    legende_->setAccessibleName(QStringLiteral("Légende"));
+    legende_->setToolTip(QStringLiteral("Cocher pour afficher, Suppr pour retirer"));
+    legende_->installEventFilter(this);
+    colonne.addWidget(legende_, 1);
     auto* boutons = new QHBoxLayout;
-    const auto bouton = [&](const QString& texte, const QString& indication, void (TPanneauSpectre::*action)()) {
+    const auto bouton = [&](const char* nom, const QString& texte, const QString& indication,
+                            void (TPanneauSpectre::*action)()) {
         auto* b = new QPushButton(texte, this);
+        b->setObjectName(QLatin1String(nom));
         b->setToolTip(indication);
         b->setAccessibleName(QString(texte).remove('&').remove(QStringLiteral("...")));
         connect(b, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
         boutons->addWidget(b);
         return b;
     };
-    GarderBtn = bouton(QStringLiteral("&Garder"), QStringLiteral("Garder ce spectre sur le graphe pour le comparer au suivant"),
-                       &TPanneauSpectre::GarderClick);
-    AjouterBtn = bouton(QStringLiteral("A&jouter..."), QStringLiteral("Ajouter au graphe un spectre enregistré"),
-                        &TPanneauSpectre::AjouterClick);
-    RetirerBtn = bouton(QStringLiteral("&Retirer"), QStringLiteral("Retirer du graphe le spectre choisi dans la légende"),
-                        &TPanneauSpectre::RetirerClick);
-    colonne->addLayout(boutons);
-
-    connect(Legende, &QListWidget::itemChanged, this, &TPanneauSpectre::LegendeCochee);
-    connect(Legende, &QListWidget::currentRowChanged, this, [this] { MajLegende(); });
-    AfficheAnalyse();
-    MajLegende();
+    garder_ = bouton("GarderBtn", QStringLiteral("&Garder"),
+                     QStringLiteral("Garder ce spectre sur le graphe pour le comparer au suivant"),
+                     &TPanneauSpectre::GarderClick);
+    ajouter_ = bouton("AjouterBtn", QStringLiteral("A&jouter..."),
+                      QStringLiteral("Ajouter au graphe un spectre enregistré"),
+                      &TPanneauSpectre::AjouterClick);
+    retirer_ = bouton("RetirerBtn", QStringLiteral("&Retirer"),
+                      QStringLiteral("Retirer du graphe le spectre choisi dans la légende"),
+                      &TPanneauSpectre::RetirerClick);
+    colonne.addLayout(boutons);
 }
 
 void TPanneauSpectre::InstalleActions(QToolBar& barre, QAction* avant, QAction& sauver)
@@ -204,20 +220,20 @@ void TPanneauSpectre::Analyse()
 void TPanneauSpectre::AfficheAnalyse()
 {
     const QString lambdaMax = avecCourant_ ? TexteLambdaMax(pics_) : QString();
-    LambdaMaxLabel->setText(lambdaMax);
-    LambdaMaxLabel->setAccessibleDescription(lambdaMax);
+    lambdaMax_->setText(lambdaMax);
+    lambdaMax_->setAccessibleDescription(lambdaMax);
 
     QString texte;
     if (avecCourant_ && couleur_.valide)
         texte = couleur_.hex + QStringLiteral("  ") + couleur_.nom + '\n' + couleur_.texte;
     else if (avecCourant_)
         texte = couleur_.texte;
-    CouleurLabel->setText(texte);
-    CouleurLabel->setAccessibleDescription(texte);
-    Pastille->setStyleSheet(avecCourant_ && couleur_.valide
-                                ? QStringLiteral("background: %1;").arg(couleur_.hex)
-                                : QStringLiteral("background: transparent;"));
-    Pastille->setAccessibleDescription(avecCourant_ && couleur_.valide ? couleur_.hex : QString());
+    couleurLabel_->setText(texte);
+    couleurLabel_->setAccessibleDescription(texte);
+    pastille_->setStyleSheet(avecCourant_ && couleur_.valide
+                                 ? QStringLiteral("background: %1;").arg(couleur_.hex)
+                                 : QStringLiteral("background: transparent;"));
+    pastille_->setAccessibleDescription(avecCourant_ && couleur_.valide ? couleur_.hex : QString());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -228,10 +244,10 @@ void TPanneauSpectre::MajLegende()
     if (majLegende_)
         return;
     majLegende_ = true;
-    const int choisi = Legende->currentRow();
-    Legende->clear();
+    const int choisi = legende_->currentRow();
+    legende_->clear();
     for (const TCourbeSpectre& c : superposition_.Courbes()) {
-        auto* item = new QListWidgetItem(IconeTrait(c), c.nom, Legende);
+        auto* item = new QListWidgetItem(IconeTrait(c), c.nom, legende_);
         if (c.courant) {
             // The current spectrum is the one measured and saved: it stays shown.
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -241,12 +257,13 @@ void TPanneauSpectre::MajLegende()
             item->setCheckState(c.visible ? Qt::Checked : Qt::Unchecked);
         }
     }
-    Legende->setCurrentRow(std::min(choisi, Legende->count() - 1));
+    legende_->setCurrentRow(std::min(choisi, legende_->count() - 1));
     const QString texte = superposition_.TexteLegende();
-    Legende->setAccessibleDescription(texte);
-    GarderBtn->setEnabled(superposition_.Gardable());
-    const int i = Legende->currentRow();
-    RetirerBtn->setEnabled(i >= 0 && i < superposition_.Courbes().size() && !superposition_.Courbes()[i].courant);
+    legende_->setAccessibleDescription(texte);
+    garder_->setEnabled(superposition_.Gardable());
+    const int i = legende_->currentRow();
+    retirer_->setEnabled(i >= 0 && i < superposition_.Courbes().size() &&
+                         !superposition_.Courbes()[i].courant);
     majLegende_ = false;
 }
 
@@ -254,8 +271,8 @@ void TPanneauSpectre::LegendeCochee(QListWidgetItem* item)
 {
     if (majLegende_ || !(item->flags() & Qt::ItemIsUserCheckable))
         return;
-    superposition_.DefinitVisible(Legende->row(item), item->checkState() == Qt::Checked);
-    Legende->setAccessibleDescription(superposition_.TexteLegende());
+    superposition_.DefinitVisible(legende_->row(item), item->checkState() == Qt::Checked);
+    legende_->setAccessibleDescription(superposition_.TexteLegende());
     Change();
 }
 
@@ -300,7 +317,7 @@ void TPanneauSpectre::AjouterClick()
 
 void TPanneauSpectre::RetirerClick()
 {
-    const int i = Legende->currentRow();
+    const int i = legende_->currentRow();
     if (i < 0 || i >= superposition_.Courbes().size() || superposition_.Courbes()[i].courant)
         return;
     superposition_.Retire(i);
@@ -310,8 +327,8 @@ void TPanneauSpectre::RetirerClick()
 
 bool TPanneauSpectre::eventFilter(QObject* objet, QEvent* event)
 {
-    if (objet == Legende && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    if (objet == legende_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         RetirerClick();
         return true;
     }

@@ -21,6 +21,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QToolBar;
+class QVBoxLayout;
 
 namespace kelvor {
 
@@ -62,24 +63,25 @@ public:
     const TSuperposition& Superposition() const { return superposition_; }
     const TPics& Pics() const { return pics_; }
 
-    QLabel* LambdaMaxLabel = nullptr;
-    QLabel* Pastille = nullptr;         // the colour itself
-    QLabel* CouleurLabel = nullptr;
-    QListWidget* Legende = nullptr;
-    QPushButton* GarderBtn = nullptr;
-    QPushButton* AjouterBtn = nullptr;
-    QPushButton* RetirerBtn = nullptr;
-
 protected:
     bool eventFilter(QObject* objet, QEvent* event) override;
 
 private:
+    void AjouteAnalyse(QVBoxLayout& colonne);
+    void AjouteLegende(QVBoxLayout& colonne);
     void Analyse();
     void AfficheAnalyse();
     void MajLegende();
     void LegendeCochee(QListWidgetItem* item);
     void Change();
 
+    QLabel* lambdaMax_ = nullptr;
+    QLabel* pastille_ = nullptr; // the colour itself
+    QLabel* couleurLabel_ = nullptr;
+    QListWidget* legende_ = nullptr;
+    QPushButton* garder_ = nullptr;
+    QPushButton* ajouter_ = nullptr;
+    QPushButton* retirer_ = nullptr;
     Tgraphe& graphe_;
     TSuperposition superposition_;
     TPics pics_;

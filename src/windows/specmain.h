@@ -7,6 +7,7 @@
 #include "graph/graphker.h"
 #include "mesure/session.h"
 #include "mesure/zoomspectre.h"
+#include "windows/barrespectre.h"
 #include "windows/boiteaoutils.h"
 #include "windows/communs.h"
 
@@ -21,7 +22,6 @@ class QAction;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QToolBar;
 
 namespace kelvor {
 
@@ -29,8 +29,8 @@ class TAboutBox;
 class TChoixSpectroDlg;
 class TConstanteDlg;
 class TFormDDE;
+class TPanneauBalayage;
 class TPanneauSpectre;
-class TSpinEdit;
 
 // Mouse mode of the graph: nothing grabbed, start marker grabbed, end marker grabbed.
 enum Tcurseur { curNormal, curDebut, curFin };
@@ -56,54 +56,21 @@ public:
     using TFabriqueFenetre = std::function<QWidget*(Tmode, TFormDDE*)>;
     void SetFabriqueFenetre(TFabriqueFenetre fabrique) { FabriqueFenetre = std::move(fabrique); }
 
-    // --- State (the session's link holds etatSpectre, lecture, AcquisitionEnCours) ---
-    TSession& Session;
-    TSpectre& Spectre;
-    // The spectrum's state under the names the window's callers know.
-    bool& SauvegardeAfaire = Spectre.SauvegardeAfaire;
-    bool& dataOK = Spectre.dataOK;
-    bool& blancFait = Spectre.blancFait;
-    qint32& blancDebut = Spectre.blancDebut;
-    qint32& blancFin = Spectre.blancFin;
-    TSuiviBalayage& SuiviBalayage = Spectre.SuiviBalayage;
-    Tgraphe& GrapheSpectre = Spectre.Graphe;
-    qint32 oldFin = 0;      // range and step last sent to the companion program
-    qint32 oldDebut = 0;
-    qint32 oldPas = 0;
-    Tcurseur curseur = curNormal;
-    qint32 debutPB = 0;
-    qint32 finPB = 0;
-    QWidget* FenetreCinetique = nullptr;
-    QWidget* FenetreBeer = nullptr;
-
-    // --- Controls ---
-    QToolBar* ToolBar = nullptr;
-    QAction* ConfigAct = nullptr;
-    QAction* OuvrirAct = nullptr;
-    QAction* SauverAct = nullptr;
-    QAction* BlancAct = nullptr;
-    QAction* SpectreAct = nullptr;
-    QAction* StopAct = nullptr;
-    QAction* KurvalisAct = nullptr;
-    QAction* BeerAct = nullptr;
-    QAction* CinetiqueAct = nullptr;
-    QAction* AjusterAAct = nullptr;
-    QAction* ToutVoirAct = nullptr;
-    QAction* ZoomAvantAct = nullptr;     // keyboard only: Ctrl++ and Ctrl+-
-    QAction* ZoomArriereAct = nullptr;
-    QAction* AProposAct = nullptr;
-    QAction* QuitterAct = nullptr;
-    TSpinEdit* PasSE = nullptr;
-    TSpinEdit* DebutSE = nullptr;
-    TSpinEdit* FinSE = nullptr;
-    QLabel* DebugPanel = nullptr;
-    TLecture* LambdaLabel = nullptr;
-    TLecture* AbsLabel = nullptr;
-    TZoneImage* PaintBox = nullptr;
-    QPushButton* ConnectionBtn = nullptr;
-    QLabel* NoteLabel = nullptr;
-    QProgressBar* Progression = nullptr;
-    TPanneauSpectre* Panneau = nullptr;     // λmax, colour, legend, exports
+    // The session this window shows, and its spectrum model.
+    TSession& Session() const { return session_; }
+    TSpectre& Spectre() const { return spectre_; }
+    // The measurement windows, once their mode has been entered.
+    QWidget* FenetreCinetique() const { return fenetreCinetique_; }
+    QWidget* FenetreBeer() const { return fenetreBeer_; }
+    // Range and step last sent to the companion program.
+    qint32 oldDebut() const { return oldDebut_; }
+    qint32 oldFin() const { return oldFin_; }
+    qint32 oldPas() const { return oldPas_; }
+    // The mouse mode of the graph and the range markers' pixel columns.
+    Tcurseur curseur() const { return curseur_; }
+    qint32 debutPB() const { return debutPB_; }
+    qint32 finPB() const { return finPB_; }
+    const TZoomSpectre& Zoom() const { return zoom_; }
 
     // --- Acquisition ---
     void MajActions() override;
@@ -136,7 +103,6 @@ public:
     void ZoomeLambda(double lambda, double crans);
     void AjusterAClick();
     void ToutVoirClick();
-    TZoomSpectre Zoom;
     // Full repaint of the graph (at the next paint event).
     void Redessine() override;
 
@@ -173,13 +139,18 @@ private:
     void OuvreFenetre(Tmode acq) override;
 
     void FormCreate();
+    void CreeBarre();
+    void CreeZoomClavier();
+    void CreeGraphe(QWidget* centre);
+    void CreeInvitation();
+    void CreeStatut();
+    void ReliePanneaux();
+    // The fields take the model's range and step, under the bounds the model allows.
+    void InitBornes();
     // A user action enters the program here: a failure it lets out is reported once and
     // never unwinds through Qt's dispatch.
     void Garde(const std::function<void()>& action);
     void Relie(QAction* action, void (TSpectreMain::*slot)());
-    QAction* NouvelleAction(const QString& caption, const QString& hint, const QKeySequence& touche);
-    // A new action with its tool bar button.
-    QAction* Action(const QString& caption, const QString& hint, const QKeySequence& touche);
     // The port is open; otherwise says that the instrument is not connected.
     bool Connecte();
     void SablierScan(bool actif);
@@ -193,7 +164,26 @@ private:
     void PlaceBornes();
     void TraceBornes(const TSurface& surface);
 
+    TSession& session_;
+    TSpectre& spectre_;
     Tspectro& spectro;
+    qint32 oldFin_ = 0;
+    qint32 oldDebut_ = 0;
+    qint32 oldPas_ = 0;
+    Tcurseur curseur_ = curNormal;
+    qint32 debutPB_ = 0;
+    qint32 finPB_ = 0;
+    QWidget* fenetreCinetique_ = nullptr;
+    QWidget* fenetreBeer_ = nullptr;
+    TZoomSpectre zoom_;
+
+    TBarreSpectre* barre_ = nullptr;
+    TPanneauBalayage* balayage_ = nullptr;
+    TZoneImage* paintBox_ = nullptr;
+    TPanneauSpectre* panneau_ = nullptr; // λmax, colour, legend, exports
+    QLabel* note_ = nullptr;
+    QPushButton* connectionBtn_ = nullptr;
+    QProgressBar* progression_ = nullptr;
     TAboutBox* AboutBox = nullptr;
     TChoixSpectroDlg* ChoixSpectroDlg = nullptr;
     TConstanteDlg* ConstanteDlg = nullptr;

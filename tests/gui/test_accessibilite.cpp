@@ -4,14 +4,14 @@
 
 #include "app/application.h"
 #include "instrument/inifile.h"
+#include "support/appareilscript.h"
+#include "support/attente.h"
 #include "support/dialoguesscript.h"
 #include "support/enfant.h"
 #include "support/horlogefactice.h"
+#include "support/localefixe.h"
 #include "support/ports.h"
 #include "support/qtprint.h"
-#include "support/attente.h"
-#include "support/appareilscript.h"
-#include "support/localefixe.h"
 #include "util/labutil.h"
 #include "windows/communs.h"
 #include "windows/dialoguesqt.h"
@@ -190,49 +190,57 @@ TEST_F(Accessibilite, MainWindowReadoutsAndSpinEdits)
     TSpectreMain& w = fenetres.Principale();
     w.resize(1000, 680);
     Montre(w);
-    w.PaintBox->Prepare();
-    Vecteur& v = w.GrapheSpectre.valeurY;
+    Enfant<TZoneImage>(w, "PaintBox")->Prepare();
+    Vecteur& v = w.Spectre().Graphe.valeurY;
     v.fill(PasDeValeur());
     for (qint32 l = 400; l <= 600; l += 2)
         v[l] = 0.722;
-    w.DebutSE->SetValue(400);
-    w.FinSE->SetValue(600);
-    w.dataOK = true;
+    Enfant<TSpinEdit>(w, "DebutSE")->SetValue(400);
+    Enfant<TSpinEdit>(w, "FinSE")->SetValue(600);
+    w.Spectre().dataOK = true;
     w.Redessine();
-    w.PaintBox->Prepare();
+    Enfant<TZoneImage>(w, "PaintBox")->Prepare();
     qint32 x = 0, y = 0;
-    w.GrapheSpectre.WindowXY(500, 1.0, x, y);
-    QMouseEvent ev(QEvent::MouseMove, QPoint(x, y), w.PaintBox->mapToGlobal(QPoint(x, y)),
-                   Qt::NoButton, Qt::NoButton, {});
-    QApplication::sendEvent(w.PaintBox, &ev);
+    w.Spectre().Graphe.WindowXY(500, 1.0, x, y);
+    QMouseEvent ev(QEvent::MouseMove, QPoint(x, y),
+                   Enfant<TZoneImage>(w, "PaintBox")->mapToGlobal(QPoint(x, y)), Qt::NoButton,
+                   Qt::NoButton, {});
+    QApplication::sendEvent(Enfant<TZoneImage>(w, "PaintBox"), &ev);
 
-    ASSERT_FALSE(w.AbsLabel->text().isEmpty());
-    EXPECT_EQ(w.AbsLabel->accessibleName(), "Absorbance : " + w.AbsLabel->text());
-    EXPECT_EQ(w.LambdaLabel->accessibleName(), "Longueur d'onde : " + w.LambdaLabel->text());
+    ASSERT_FALSE(Enfant<QLabel>(w, "AbsLabel")->text().isEmpty());
+    EXPECT_EQ(Enfant<QLabel>(w, "AbsLabel")->accessibleName(),
+              "Absorbance : " + Enfant<QLabel>(w, "AbsLabel")->text());
+    EXPECT_EQ(Enfant<QLabel>(w, "LambdaLabel")->accessibleName(),
+              "Longueur d'onde : " + Enfant<QLabel>(w, "LambdaLabel")->text());
     EXPECT_EQ(Defauts(&w), QStringList());
 
-    w.PasSE->SetValue(2);
-    QAccessibleInterface* pas = QAccessible::queryAccessibleInterface(w.PasSE);
+    Enfant<TSpinEdit>(w, "PasSE")->SetValue(2);
+    QAccessibleInterface* pas =
+        QAccessible::queryAccessibleInterface(Enfant<TSpinEdit>(w, "PasSE"));
     ASSERT_TRUE(pas && pas->valueInterface());
     EXPECT_EQ(pas->valueInterface()->currentValue().toInt(), 2);
     pas->valueInterface()->setCurrentValue(5);
-    EXPECT_EQ(w.PasSE->text(), QStringLiteral("5")) << "the value is settable from the reader";
+    EXPECT_EQ(Enfant<TSpinEdit>(w, "PasSE")->text(), QStringLiteral("5"))
+        << "the value is settable from the reader";
 
     // What is typed reads back as text, while typing; an edit from the reader is a whole
     // edit, which ends showing the value used.
-    QAccessibleInterface* fin = QAccessible::queryAccessibleInterface(w.FinSE);
+    QAccessibleInterface* fin =
+        QAccessible::queryAccessibleInterface(Enfant<TSpinEdit>(w, "FinSE"));
     ASSERT_TRUE(fin && fin->textInterface() && fin->editableTextInterface());
-    w.FinSE->setFocus();
-    QTest::keyClick(w.FinSE, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w.FinSE, QStringLiteral("65"));
+    Enfant<TSpinEdit>(w, "FinSE")->setFocus();
+    QTest::keyClick(Enfant<TSpinEdit>(w, "FinSE"), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Enfant<TSpinEdit>(w, "FinSE"), QStringLiteral("65"));
     QAccessibleTextInterface* texte = fin->textInterface();
     EXPECT_EQ(texte->text(0, texte->characterCount()), QStringLiteral("65"));
     EXPECT_EQ(texte->cursorPosition(), 2);
-    QTest::keyClicks(w.FinSE, QStringLiteral("0"));
+    QTest::keyClicks(Enfant<TSpinEdit>(w, "FinSE"), QStringLiteral("0"));
     EXPECT_EQ(texte->text(0, texte->characterCount()), QStringLiteral("650"));
     fin->editableTextInterface()->replaceText(0, 3, QStringLiteral("7000"));
-    EXPECT_EQ(texte->text(0, texte->characterCount()), QString::number(w.FinSE->MaxValue()));
-    EXPECT_EQ(fin->valueInterface()->currentValue().toInt(), w.FinSE->MaxValue());
+    EXPECT_EQ(texte->text(0, texte->characterCount()),
+              QString::number(Enfant<TSpinEdit>(w, "FinSE")->MaxValue()));
+    EXPECT_EQ(fin->valueInterface()->currentValue().toInt(),
+              Enfant<TSpinEdit>(w, "FinSE")->MaxValue());
 }
 
 TEST_F(Accessibilite, KineticsWindowDuringARun)

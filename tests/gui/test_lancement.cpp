@@ -10,6 +10,7 @@
 #include "platform/shell.h"
 #include "support/appareilscript.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "util/labutil.h"
 #include "windows/aide.h"
 #include "windows/kelvorbeer.h"
@@ -191,7 +192,7 @@ TEST_F(Aide, EachWindowOpensItsOwnPage)
         EXPECT_TRUE(QFileInfo::exists(url.toLocalFile())) << url.toLocalFile().toStdString();
     }
     EXPECT_TRUE(dialogues.messages.isEmpty());
-    EXPECT_TRUE(principale.ToolBar->actions().contains(ActionAide(principale)))
+    EXPECT_TRUE(Enfant<QToolBar>(principale, "ToolBar")->actions().contains(ActionAide(principale)))
         << "the main window shows Aide in its tool bar";
 }
 

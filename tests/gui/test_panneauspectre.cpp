@@ -11,10 +11,11 @@
 #include "simulateur.h"
 #include "support/canevasenregistreur.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "support/localefixe.h"
-#include "util/chromato.h"
 #include "support/ports.h"
 #include "support/spectresynthetique.h"
+#include "util/chromato.h"
 #include "windows/exportgraphe.h"
 #include "windows/panneauspectre.h"
 #include "windows/spinedit.h"
@@ -82,7 +83,14 @@ protected:
         EXPECT_TRUE(EcritSpectre(chemin, "01/01/2026 10:00:00", y, 350, 800));
         return chemin;
     }
-    TPanneauSpectre& P() { return *w->Panneau; }
+    TPanneauSpectre& P() { return *Enfant<TPanneauSpectre>(*w, "Panneau"); }
+    // The current spectrum from a file, and a second one added beside it.
+    void CourantEtTemoin()
+    {
+        w->FileOpenAccept(Fichier("courant", DeuxBandes()));
+        dialogues.Repond(true, Fichier("témoin", UneBande()));
+        P().AjouterClick();
+    }
     QString Texte(const QString& nom)
     {
         auto* l = qobject_cast<QLabel*>(ParNom(*w, nom));
@@ -91,8 +99,8 @@ protected:
     QString Legende() { return ParNom(*w, "Légende")->accessibleDescription(); }
     QImage Graphe()
     {
-        w->PaintBox->Prepare();
-        return w->PaintBox->Image();
+        Enfant<TZoneImage>(*w, "PaintBox")->Prepare();
+        return Enfant<TZoneImage>(*w, "PaintBox")->Image();
     }
 };
 
@@ -101,17 +109,18 @@ TEST_F(PanneauSpectre, OpenedSpectrumShowsItsPeaksAndColourAndFollowsTheMarkers)
     EXPECT_EQ(Texte("λmax"), "");
     w->FileOpenAccept(Fichier("bleu", DeuxBandes()));
 
-    const TPics pics = CherchePics(w->GrapheSpectre.valeurY, 350, 800);
+    const TPics pics = CherchePics(w->Spectre().Graphe.valeurY, 350, 800);
     ASSERT_EQ(pics.pics.size(), 2);
     EXPECT_EQ(pics.LambdaMax().lambda, 615);
     EXPECT_EQ(Texte("λmax"), TexteLambdaMax(pics));
     EXPECT_TRUE(Texte("λmax").startsWith("Pic principal : 615 nm   A = 0,9")) << Texte("λmax").toStdString();
     EXPECT_EQ(ParNom(*w, "λmax")->accessibleDescription(), Texte("λmax"));
     Graphe();
-    EXPECT_TRUE(w->PaintBox->accessibleDescription().endsWith(" nm, λmax 615 nm"))
-        << w->PaintBox->accessibleDescription().toStdString();
+    EXPECT_TRUE(
+        Enfant<TZoneImage>(*w, "PaintBox")->accessibleDescription().endsWith(" nm, λmax 615 nm"))
+        << Enfant<TZoneImage>(*w, "PaintBox")->accessibleDescription().toStdString();
 
-    const TCouleurSolution c = CouleurSolution(w->GrapheSpectre.valeurY, 350, 800);
+    const TCouleurSolution c = CouleurSolution(w->Spectre().Graphe.valeurY, 350, 800);
     ASSERT_TRUE(c.valide);
     const QString couleur = Texte("Couleur de la solution");
     EXPECT_TRUE(couleur.contains(QRegularExpression("^#[0-9A-F]{6}  "))) << couleur.toStdString();
@@ -127,10 +136,10 @@ TEST_F(PanneauSpectre, OpenedSpectrumShowsItsPeaksAndColourAndFollowsTheMarkers)
 
     // End marker before the second band: λmax is the first, and the range no longer
     // covers the visible spectrum.
-    w->FinSE->SetValue(560);
+    Enfant<TSpinEdit>(*w, "FinSE")->SetValue(560);
     EXPECT_TRUE(Texte("λmax").startsWith("Pic principal : 455 nm")) << Texte("λmax").toStdString();
     EXPECT_EQ(Texte("Couleur de la solution"), "plage visible incomplète");
-    w->FinSE->SetValue(800);
+    Enfant<TSpinEdit>(*w, "FinSE")->SetValue(800);
     EXPECT_TRUE(Texte("λmax").startsWith("Pic principal : 615 nm"));
 }
 
@@ -140,30 +149,30 @@ TEST_F(PanneauSpectre, SpectraAddedFromFilesAreShownHiddenAndRemovedThroughTheLe
     const QImage seul = Graphe();
 
     dialogues.Repond(true, Fichier("témoin", UneBande()));
-    P().AjouterBtn->click();
+    Enfant<QPushButton>(P(), "AjouterBtn")->click();
     EXPECT_EQ(dialogues.questions.last(), "Ajouter un spectre au graphe");
     EXPECT_EQ(Legende(), "courant\ntémoin");
     const QImage deux = Graphe();
     EXPECT_NE(deux, seul);
 
     // Hidden: the graph is as before, the legend says so.
-    P().Legende->item(1)->setCheckState(Qt::Unchecked);
+    Enfant<QListWidget>(P(), "Legende")->item(1)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(Legende(), "courant\ntémoin (masqué)");
     EXPECT_EQ(Graphe(), seul);
-    P().Legende->item(1)->setCheckState(Qt::Checked);
+    Enfant<QListWidget>(P(), "Legende")->item(1)->setCheckState(Qt::Checked);
     EXPECT_EQ(Graphe(), deux);
 
     // The current spectrum stays: it cannot be hidden or removed from the legend.
-    EXPECT_FALSE(P().Legende->item(0)->flags() & Qt::ItemIsUserCheckable);
-    P().Legende->setCurrentRow(0);
-    EXPECT_FALSE(P().RetirerBtn->isEnabled());
-    P().Legende->setFocus();
-    QTest::keyClick(P().Legende, Qt::Key_Delete);
+    EXPECT_FALSE(Enfant<QListWidget>(P(), "Legende")->item(0)->flags() & Qt::ItemIsUserCheckable);
+    Enfant<QListWidget>(P(), "Legende")->setCurrentRow(0);
+    EXPECT_FALSE(Enfant<QPushButton>(P(), "RetirerBtn")->isEnabled());
+    Enfant<QListWidget>(P(), "Legende")->setFocus();
+    QTest::keyClick(Enfant<QListWidget>(P(), "Legende"), Qt::Key_Delete);
     EXPECT_EQ(Legende(), "courant\ntémoin");
 
-    P().Legende->setCurrentRow(1);
-    EXPECT_TRUE(P().RetirerBtn->isEnabled());
-    QTest::keyClick(P().Legende, Qt::Key_Delete);
+    Enfant<QListWidget>(P(), "Legende")->setCurrentRow(1);
+    EXPECT_TRUE(Enfant<QPushButton>(P(), "RetirerBtn")->isEnabled());
+    QTest::keyClick(Enfant<QListWidget>(P(), "Legende"), Qt::Key_Delete);
     EXPECT_EQ(Legende(), "courant");
     EXPECT_EQ(Graphe(), seul);
 
@@ -184,7 +193,7 @@ TEST_F(PanneauSpectre, GraphHoldsEightSpectraAtMostAndSaysWhenFull)
         P().AjouterClick();
     }
     EXPECT_EQ(P().Superposition().Courbes().size(), 8);
-    EXPECT_FALSE(P().GarderBtn->isEnabled());
+    EXPECT_FALSE(Enfant<QPushButton>(P(), "GarderBtn")->isEnabled());
     EXPECT_TRUE(dialogues.messages.isEmpty());
     dialogues.Repond(true, autre);
     P().AjouterClick();
@@ -198,7 +207,7 @@ TEST_F(PanneauSpectre, GraphHoldsEightSpectraAtMostAndSaysWhenFull)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("a\r\nb\r\nc\r\n");
     f.close();
-    P().Legende->setCurrentRow(1);
+    Enfant<QListWidget>(P(), "Legende")->setCurrentRow(1);
     P().RetirerClick();
     dialogues.Repond(true, vide);
     P().AjouterClick();
@@ -206,11 +215,9 @@ TEST_F(PanneauSpectre, GraphHoldsEightSpectraAtMostAndSaysWhenFull)
     EXPECT_EQ(P().Superposition().Courbes().size(), 7);
 }
 
-TEST_F(PanneauSpectre, ExportsWriteTheShownGraphInEachFormatAndTheSpreadsheet)
+TEST_F(PanneauSpectre, ExportsWriteTheShownGraphInEachFormat)
 {
-    w->FileOpenAccept(Fichier("courant", DeuxBandes()));
-    dialogues.Repond(true, Fichier("témoin", UneBande()));
-    P().AjouterClick();
+    CourantEtTemoin();
 
     // A bare name takes the PNG extension; the image is 1600x900.
     dialogues.Repond(true, dossier.filePath("graphe"));
@@ -256,9 +263,14 @@ TEST_F(PanneauSpectre, ExportsWriteTheShownGraphInEachFormatAndTheSpreadsheet)
     EXPECT_EQ(erreur, "Format d'image inconnu « bmp » : choisir .png, .svg ou .pdf.");
     EXPECT_FALSE(EcritImageGraphe(P().Dessin(), dossier.filePath("absent/graphe.png"), &erreur));
     EXPECT_TRUE(erreur.startsWith("Impossible d'écrire le fichier"));
+}
 
-    // The spreadsheet: one column per shown spectrum, from the save button's drop-down.
-    auto* sauver = qobject_cast<QToolButton*>(w->ToolBar->widgetForAction(w->SauverAct));
+// The spreadsheet: one column per shown spectrum, from the save button's drop-down.
+TEST_F(PanneauSpectre, SpreadsheetFromTheSaveDropDownHasOneColumnPerShownSpectrum)
+{
+    CourantEtTemoin();
+    auto* sauver = qobject_cast<QToolButton*>(
+        Enfant<QToolBar>(*w, "ToolBar")->widgetForAction(Enfant<QAction>(*w, "SauverAct")));
     ASSERT_TRUE(sauver && sauver->menu());
     QAction* tableur = nullptr;
     for (QAction* a : sauver->menu()->actions())
@@ -287,11 +299,13 @@ TEST_F(PanneauSpectre, ExportsWriteTheShownGraphInEachFormatAndTheSpreadsheet)
 TEST_F(PanneauSpectre, PrintButtonOffersTheImageAndSpreadsheetEntriesAndPrintsTheWholeGraph)
 {
     w->FileOpenAccept(Fichier("courant", DeuxBandes()));
-    EXPECT_FALSE(w->SauverAct->isEnabled());
-    EXPECT_FALSE(w->KurvalisAct->isEnabled());
+    EXPECT_FALSE(Enfant<QAction>(*w, "SauverAct")->isEnabled());
+    EXPECT_FALSE(Enfant<QAction>(*w, "KurvalisAct")->isEnabled());
     QToolButton* imprimer = nullptr;
-    for (QAction* a : w->ToolBar->actions())
-        if (auto* b = qobject_cast<QToolButton*>(w->ToolBar->widgetForAction(a)); b && b->accessibleName() == "Imprimer")
+    for (QAction* a : Enfant<QToolBar>(*w, "ToolBar")->actions())
+        if (auto* b =
+                qobject_cast<QToolButton*>(Enfant<QToolBar>(*w, "ToolBar")->widgetForAction(a));
+            b && b->accessibleName() == "Imprimer")
             imprimer = b;
     ASSERT_TRUE(imprimer);
     ASSERT_TRUE(imprimer->menu());
@@ -348,42 +362,44 @@ protected:
     {
         dialogues.Repond(true);
         w->SpectreClick();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session.Liaison.etatSpectre() == esAttente; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session().Liaison.etatSpectre() == esAttente; },
+                                    20000));
     }
 };
 
 TEST_F(PanneauSimule, TwoScansKeptSideBySideEachWithItsReadouts)
 {
     w->ConnectionBtnClick();
-    ASSERT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
-    w->PasSE->SetValue(4);
-    w->FinSE->SetValue(780);
-    w->DebutSE->SetValue(380);
+    ASSERT_EQ(w->Session().Liaison.etatSpectre(), esAttente);
+    Enfant<TSpinEdit>(*w, "PasSE")->SetValue(4);
+    Enfant<TSpinEdit>(*w, "FinSE")->SetValue(780);
+    Enfant<TSpinEdit>(*w, "DebutSE")->SetValue(380);
     dialogues.Repond(true);
     w->BlancClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session.Liaison.lecture() == lNone; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session().Liaison.lecture() == lNone; }, 20000));
     sim.MetCuve(cuEchantillon);
 
     Balayage();
     const auto nomHeure = QRegularExpression("^Spectre \\d\\d:\\d\\d:\\d\\d$");
     EXPECT_TRUE(nomHeure.match(Legende()).hasMatch()) << Legende().toStdString();
     const QString lambda1 = Texte("λmax");
-    EXPECT_EQ(lambda1, TexteLambdaMax(CherchePics(w->GrapheSpectre.valeurY, 380, 780)));
-    EXPECT_TRUE(Texte("Couleur de la solution").startsWith(
-        CouleurSolution(w->GrapheSpectre.valeurY, 380, 780).hex));
+    EXPECT_EQ(lambda1, TexteLambdaMax(CherchePics(w->Spectre().Graphe.valeurY, 380, 780)));
+    EXPECT_TRUE(Texte("Couleur de la solution")
+                    .startsWith(CouleurSolution(w->Spectre().Graphe.valeurY, 380, 780).hex));
     EXPECT_FALSE(P().Pics().Vide());
 
     // A scan in progress has no readouts; its end brings the new ones.
     P().GarderClick();
-    EXPECT_FALSE(P().GarderBtn->isEnabled()) << "kept already";
+    EXPECT_FALSE(Enfant<QPushButton>(P(), "GarderBtn")->isEnabled()) << "kept already";
     sim.physique.concentration = 0.5;
     dialogues.Repond(true);     // "Spectre non sauvé, on continue ?"
     dialogues.Repond(true);
     w->SpectreClick();
     EXPECT_EQ(Texte("λmax"), "");
-    EXPECT_FALSE(P().GarderBtn->isEnabled());
+    EXPECT_FALSE(Enfant<QPushButton>(P(), "GarderBtn")->isEnabled());
     EXPECT_EQ(Legende().count('\n'), 0) << "only the kept one while the new one is measured";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Session.Liaison.etatSpectre() == esAttente; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w->Session().Liaison.etatSpectre() == esAttente; }, 20000));
     const QStringList noms = Legende().split('\n');
     ASSERT_EQ(noms.size(), 2);
     // The simulator is quick: both scans may end in the same second, and the names still
@@ -392,9 +408,9 @@ TEST_F(PanneauSimule, TwoScansKeptSideBySideEachWithItsReadouts)
         << noms[0].toStdString();
     EXPECT_TRUE(nomHeure.match(noms[1]).hasMatch()) << noms[1].toStdString();
     EXPECT_NE(noms[0], noms[1]);
-    EXPECT_EQ(Texte("λmax"), TexteLambdaMax(CherchePics(w->GrapheSpectre.valeurY, 380, 780)));
+    EXPECT_EQ(Texte("λmax"), TexteLambdaMax(CherchePics(w->Spectre().Graphe.valeurY, 380, 780)));
     EXPECT_NE(Texte("λmax"), lambda1) << "half the absorbance at the same wavelength";
-    EXPECT_TRUE(P().GarderBtn->isEnabled());
+    EXPECT_TRUE(Enfant<QPushButton>(P(), "GarderBtn")->isEnabled());
 }
 
 } // namespace

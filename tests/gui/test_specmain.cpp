@@ -1,12 +1,7 @@
 #include "windows/specmain.h"
 
-#include "windows/about.h"
 #include "app/application.h"
-#include "windows/kelvorconst.h"
-#include "windows/spectdde.h"
-#include "windows/choixspe.h"
-#include "windows/kelvorbeer.h"
-#include "windows/kelvorcinet.h"
+#include "instrument/inifile.h"
 #include "instrument/port.h"
 #include "platform/portserie.h"
 #include "simulateur.h"
@@ -19,8 +14,13 @@
 #include "support/mnemoniques.h"
 #include "support/ports.h"
 #include "support/qtprint.h"
-#include "instrument/inifile.h"
+#include "windows/about.h"
+#include "windows/choixspe.h"
+#include "windows/kelvorbeer.h"
+#include "windows/kelvorcinet.h"
+#include "windows/kelvorconst.h"
 #include "windows/panneauspectre.h"
+#include "windows/spectdde.h"
 #include "windows/spinedit.h"
 
 #include <QAccessible>
@@ -83,7 +83,7 @@ protected:
         w->resize(1000, 680);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        w->PaintBox->Prepare();
+        Enfant<TZoneImage>(*w, "PaintBox")->Prepare();
     }
 
     void Detruit()
@@ -95,8 +95,12 @@ protected:
     void Connecte()
     {
         w->ConnectionBtnClick();
-        ASSERT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
+        ASSERT_EQ(w->Session().Liaison.etatSpectre(), esAttente);
     }
+
+    QByteArray SpectreEchantillon();
+    void Molette(qint32 x, int crans);
+    void AjusteA();
 
     static bool Attends(const std::function<bool()>& condition, int ms = 10000)
     {
@@ -105,10 +109,10 @@ protected:
 
     void Plage(qint32 debut, qint32 fin, qint32 pas)
     {
-        w->PasSE->SetValue(pas);
-        w->FinSE->SetValue(fin);
-        w->DebutSE->SetValue(debut);
-        w->FinSE->SetValue(fin);
+        Enfant<TSpinEdit>(*w, "PasSE")->SetValue(pas);
+        Enfant<TSpinEdit>(*w, "FinSE")->SetValue(fin);
+        Enfant<TSpinEdit>(*w, "DebutSE")->SetValue(debut);
+        Enfant<TSpinEdit>(*w, "FinSE")->SetValue(fin);
     }
 
     void Blanc(qint32 debut, qint32 fin, qint32 pas)
@@ -116,7 +120,7 @@ protected:
         Plage(debut, fin, pas);
         dialogues.Repond(true);
         w->BlancClick();
-        ASSERT_TRUE(Attends([&] { return w->Session.Liaison.lecture() == lNone; }));
+        ASSERT_TRUE(Attends([&] { return w->Session().Liaison.lecture() == lNone; }));
     }
 
     // Starts a sample scan whose lines the test sends itself.
@@ -126,7 +130,7 @@ protected:
         sim.pannes.ignoreProchaines = 1;
         dialogues.Repond(true);
         w->SpectreClick();
-        ASSERT_EQ(w->Session.Liaison.etatSpectre(), esEnCours);
+        ASSERT_EQ(w->Session().Liaison.etatSpectre(), esEnCours);
     }
 
     void Emet(qint32 debut, qint32 fin, qint32 pas)
@@ -173,21 +177,21 @@ TEST_F(SpecMainTest, CreationBringsStoredRangeInsideTheSpinEditBounds)
         s.FinLambda = c.fin;
         s.pasLambda = c.pas;
         Cree();
-        EXPECT_EQ(w->DebutSE->Value(), c.debutVu) << c.nom;
-        EXPECT_EQ(w->FinSE->Value(), c.finVu) << c.nom;
-        EXPECT_EQ(w->PasSE->Value(), c.pas) << c.nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "DebutSE")->Value(), c.debutVu) << c.nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "FinSE")->Value(), c.finVu) << c.nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "PasSE")->Value(), c.pas) << c.nom;
         EXPECT_EQ(Spectro().DebutLambda, c.debutVu) << c.nom;
         EXPECT_EQ(Spectro().FinLambda, c.finVu) << c.nom;
-        EXPECT_EQ(w->FinSE->MaxValue(), 1000 - c.pas) << c.nom;
-        EXPECT_EQ(w->FinSE->MinValue(), c.debutVu + 30) << c.nom;
-        EXPECT_EQ(w->DebutSE->MaxValue(), c.finVu - 30) << c.nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "FinSE")->MaxValue(), 1000 - c.pas) << c.nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "FinSE")->MinValue(), c.debutVu + 30) << c.nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "DebutSE")->MaxValue(), c.finVu - 30) << c.nom;
     }
     EXPECT_EQ(w->windowTitle(), "Tracé de spectre avec le spectrophotomètre KELVOR 51xx");
-    EXPECT_TRUE(w->LambdaLabel->text().isEmpty());
-    EXPECT_FALSE(w->DebugPanel->isVisible());
-    EXPECT_TRUE(w->ConnectionBtn->isVisible());
-    EXPECT_FALSE(w->SauverAct->isEnabled());
-    EXPECT_FALSE(w->KurvalisAct->isEnabled());
+    EXPECT_TRUE(Enfant<QLabel>(*w, "LambdaLabel")->text().isEmpty());
+    EXPECT_FALSE(Enfant<QLabel>(*w, "DebugPanel")->isVisible());
+    EXPECT_TRUE(Enfant<QPushButton>(*w, "ConnectionBtn")->isVisible());
+    EXPECT_FALSE(Enfant<QAction>(*w, "SauverAct")->isEnabled());
+    EXPECT_FALSE(Enfant<QAction>(*w, "KurvalisAct")->isEnabled());
 }
 
 TEST_F(SpecMainTest, ConnectionSearchSetsTextsAndHidesTheConnectionControls)
@@ -203,24 +207,25 @@ TEST_F(SpecMainTest, ConnectionSearchSetsTextsAndHidesTheConnectionControls)
         sim.pannes.muet = c.muet;
         sim.EffaceJournal();
         w->ConnectionBtnClick();
-        EXPECT_EQ(w->Session.Liaison.etatSpectre(), c.etat) << c.nom;
+        EXPECT_EQ(w->Session().Liaison.etatSpectre(), c.etat) << c.nom;
         EXPECT_EQ(w->windowTitle(), c.titre) << c.nom;
         EXPECT_EQ(Statut(), c.statut) << c.nom;
-        EXPECT_EQ(w->ConfigAct->isVisible(), c.muet) << c.nom;
-        EXPECT_EQ(w->ConnectionBtn->isVisible(), c.muet) << c.nom;
-        EXPECT_EQ(w->NoteLabel->isVisible(), c.muet) << c.nom;
-        EXPECT_EQ(w->BlancAct->isEnabled(), !c.muet) << c.nom;
-        EXPECT_FALSE(w->SpectreAct->isEnabled()) << "no baseline yet: " << c.nom;
+        EXPECT_EQ(Enfant<QAction>(*w, "ConfigAct")->isVisible(), c.muet) << c.nom;
+        EXPECT_EQ(Enfant<QPushButton>(*w, "ConnectionBtn")->isVisible(), c.muet) << c.nom;
+        EXPECT_EQ(Enfant<QLabel>(*w, "NoteLabel")->isVisible(), c.muet) << c.nom;
+        EXPECT_EQ(Enfant<QAction>(*w, "BlancAct")->isEnabled(), !c.muet) << c.nom;
+        EXPECT_FALSE(Enfant<QAction>(*w, "SpectreAct")->isEnabled())
+            << "no baseline yet: " << c.nom;
         EXPECT_EQ(sim.Commandes().value(0), "CONNECT") << c.nom;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.nom;
         // The button hides under the pointer; leaving it must not wipe the message.
         QEvent quitte(QEvent::Leave);
-        QApplication::sendEvent(w->ConnectionBtn, &quitte);
+        QApplication::sendEvent(Enfant<QPushButton>(*w, "ConnectionBtn"), &quitte);
         EXPECT_EQ(Statut(), c.statut) << c.nom;
         if (!c.muet) {
             // The instrument reports a 5105: its range starts at 198.
-            EXPECT_EQ(w->DebutSE->MinValue(), 198);
-            EXPECT_EQ(w->GrapheSpectre.mondeX.mini, 198);
+            EXPECT_EQ(Enfant<TSpinEdit>(*w, "DebutSE")->MinValue(), 198);
+            EXPECT_EQ(w->Spectre().Graphe.mondeX.mini, 198);
         }
         Detruit();
         NouveauSpectro();
@@ -232,16 +237,17 @@ TEST_F(SpecMainTest, EnterConnectsAsSoonAsTheWindowOpens)
 {
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    ASSERT_EQ(QApplication::focusWidget(), w->ConnectionBtn) << "the first step has the focus";
+    ASSERT_EQ(QApplication::focusWidget(), Enfant<QPushButton>(*w, "ConnectionBtn"))
+        << "the first step has the focus";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }));
+    EXPECT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esAttente; }));
 }
 
 TEST_F(SpecMainTest, NothingIsCutAtTheMinimumSizeOrAt1024x768)
 {
     Connecte();
-    w->LambdaLabel->setText(QStringLiteral("Lambda=1000 nm"));
-    w->AbsLabel->setText(QStringLiteral("A=0.912"));
+    Enfant<QLabel>(*w, "LambdaLabel")->setText(QStringLiteral("Lambda=1000 nm"));
+    Enfant<QLabel>(*w, "AbsLabel")->setText(QStringLiteral("A=0.912"));
     EXPECT_EQ(CoupesAuxTaillesLimites(*w), QStringList());
 }
 
@@ -249,15 +255,16 @@ TEST_F(SpecMainTest, MeasurementWithoutInstrumentSaysItIsNotConnected)
 {
     w->BlancClick();
     w->SpectreClick();
-    w->CinetiqueAct->trigger();
-    w->BeerAct->trigger();
+    Enfant<QAction>(*w, "CinetiqueAct")->trigger();
+    Enfant<QAction>(*w, "BeerAct")->trigger();
     EXPECT_EQ(dialogues.messages, QStringList(4, NonConnecte));
-    EXPECT_EQ(w->FenetreCinetique, nullptr);
-    EXPECT_EQ(w->FenetreBeer, nullptr);
-    EXPECT_EQ(w->Session.Liaison.AcquisitionEnCours(), mSpectre);
+    EXPECT_EQ(w->FenetreCinetique(), nullptr);
+    EXPECT_EQ(w->FenetreBeer(), nullptr);
+    EXPECT_EQ(w->Session().Liaison.AcquisitionEnCours(), mSpectre);
     EXPECT_TRUE(dialogues.questions.isEmpty());
     w->StopClick();
-    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esInit) << "Stop before any connection must not look connected";
+    EXPECT_EQ(w->Session().Liaison.etatSpectre(), esInit)
+        << "Stop before any connection must not look connected";
     EXPECT_TRUE(sim.Commandes().isEmpty());
 }
 
@@ -283,10 +290,10 @@ TEST_F(SpecMainTest, ConfigDialogChoosesVariantAndSearchesAgain)
         });
         w->ConfigClick();
         EXPECT_EQ(items, QStringList({"COM1 " + sim.Peripherique()})) << c.nom;
-        EXPECT_EQ(w->DebutSE->MinValue(), c.miniAttendu) << c.nom;
-        EXPECT_EQ(w->GrapheSpectre.mondeX.mini, c.miniAttendu) << c.nom;
-        EXPECT_EQ(w->FinSE->MaxValue(), 1000) << c.nom;
-        EXPECT_EQ(w->Session.Liaison.etatSpectre(), c.muet ? esInit : esAttente) << c.nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "DebutSE")->MinValue(), c.miniAttendu) << c.nom;
+        EXPECT_EQ(w->Spectre().Graphe.mondeX.mini, c.miniAttendu) << c.nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "FinSE")->MaxValue(), 1000) << c.nom;
+        EXPECT_EQ(w->Session().Liaison.etatSpectre(), c.muet ? esInit : esAttente) << c.nom;
     }
 }
 
@@ -295,20 +302,22 @@ TEST_F(SpecMainTest, ConfigDialogChoosesVariantAndSearchesAgain)
 TEST_F(SpecMainTest, SpectrumGreyedForWantOfABaselineSaysWhy)
 {
     Connecte();
-    QWidget* bouton = w->ToolBar->widgetForAction(w->SpectreAct);
+    QWidget* bouton =
+        Enfant<QToolBar>(*w, "ToolBar")->widgetForAction(Enfant<QAction>(*w, "SpectreAct"));
     ASSERT_TRUE(bouton);
     const auto lu = [&] {
         return QAccessible::queryAccessibleInterface(bouton)->text(QAccessible::Description);
     };
-    EXPECT_FALSE(w->SpectreAct->isEnabled());
-    EXPECT_EQ(w->SpectreAct->toolTip(), "Faire d'abord le Blanc");
-    EXPECT_TRUE(w->SpectreAct->statusTip().startsWith("Faire d'abord le Blanc : "));
+    EXPECT_FALSE(Enfant<QAction>(*w, "SpectreAct")->isEnabled());
+    EXPECT_EQ(Enfant<QAction>(*w, "SpectreAct")->toolTip(), "Faire d'abord le Blanc");
+    EXPECT_TRUE(
+        Enfant<QAction>(*w, "SpectreAct")->statusTip().startsWith("Faire d'abord le Blanc : "));
     EXPECT_EQ(bouton->toolTip(), "Faire d'abord le Blanc");
-    EXPECT_EQ(lu(), w->SpectreAct->statusTip());
+    EXPECT_EQ(lu(), Enfant<QAction>(*w, "SpectreAct")->statusTip());
 
     Blanc(400, 700, 2);
-    EXPECT_TRUE(w->SpectreAct->isEnabled());
-    EXPECT_EQ(w->SpectreAct->toolTip(), "Tracer un spectre");
+    EXPECT_TRUE(Enfant<QAction>(*w, "SpectreAct")->isEnabled());
+    EXPECT_EQ(Enfant<QAction>(*w, "SpectreAct")->toolTip(), "Tracer un spectre");
     EXPECT_EQ(lu(), "Tracer un spectre");
 }
 
@@ -322,8 +331,8 @@ TEST_F(SpecMainTest, BaselineSnapsToTheStepAndStoresItsAnchors)
 
     EXPECT_EQ(dialogues.questions.value(0), "Mettre la cuve avec le solvant puis \"OK\"");
     EXPECT_TRUE(sim.Commandes().contains("SCAN:400:704:2")) << sim.Journal().toStdString();
-    EXPECT_EQ(w->DebutSE->Value(), 400);
-    EXPECT_EQ(w->FinSE->Value(), 702);
+    EXPECT_EQ(Enfant<TSpinEdit>(*w, "DebutSE")->Value(), 400);
+    EXPECT_EQ(Enfant<TSpinEdit>(*w, "FinSE")->Value(), 702);
     TPhysique p;
     p.bruit = false;
     const Tspectro& s = Spectro();
@@ -334,13 +343,13 @@ TEST_F(SpecMainTest, BaselineSnapsToTheStepAndStoresItsAnchors)
     EXPECT_EQ(s.AbsBlanc[198], p.Intensite(400, 0)) << "low anchor at MiniLambda";
     EXPECT_EQ(s.AbsBlanc[1000], p.Intensite(702, 0)) << "high anchor";
     EXPECT_EQ(dialogues.bips, 1);
-    EXPECT_EQ(w->AbsLabel->text(), "A=0");
-    EXPECT_EQ(w->LambdaLabel->text(), "λ702 nm");
-    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
-    EXPECT_TRUE(w->blancFait);
-    EXPECT_TRUE(w->SpectreAct->isEnabled());
-    EXPECT_FALSE(w->StopAct->isEnabled());
-    EXPECT_FALSE(w->Progression->isVisible());
+    EXPECT_EQ(Enfant<QLabel>(*w, "AbsLabel")->text(), "A=0");
+    EXPECT_EQ(Enfant<QLabel>(*w, "LambdaLabel")->text(), "λ702 nm");
+    EXPECT_EQ(w->Session().Liaison.etatSpectre(), esAttente);
+    EXPECT_TRUE(w->Spectre().blancFait);
+    EXPECT_TRUE(Enfant<QAction>(*w, "SpectreAct")->isEnabled());
+    EXPECT_FALSE(Enfant<QAction>(*w, "StopAct")->isEnabled());
+    EXPECT_FALSE(Enfant<QProgressBar>(*w, "Progression")->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -356,8 +365,8 @@ TEST_F(SpecMainTest, BaselineSnappingAtTheEdgesOfTheRange)
         sim.EffaceJournal();
         Blanc(c.debut, c.fin, c.pas);
         EXPECT_TRUE(sim.Commandes().contains(c.commande)) << c.nom << ": " << sim.Journal().toStdString();
-        EXPECT_EQ(w->DebutSE->Value(), c.debutVu) << c.nom;
-        EXPECT_EQ(w->FinSE->Value(), c.finVu) << c.nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "DebutSE")->Value(), c.debutVu) << c.nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "FinSE")->Value(), c.finVu) << c.nom;
         EXPECT_EQ(Spectro().FinLambda, c.finVu) << c.nom;
     }
 }
@@ -371,7 +380,7 @@ TEST_F(SpecMainTest, SampleScanComputesAbsorbanceAgainstTheBaselineAndItsAnchors
     dialogues.Repond(false);    // the baseline does not cover 330–800: scan anyway
     dialogues.Repond(true);
     w->SpectreClick();
-    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }));
+    ASSERT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esAttente; }));
 
     TPhysique p;
     p.bruit = false;
@@ -382,28 +391,29 @@ TEST_F(SpecMainTest, SampleScanComputesAbsorbanceAgainstTheBaselineAndItsAnchors
         // Below and above the baseline the anchors stand in for the missing blank.
         const qint32 blanc = l < 400 ? s.AbsBlanc[400] : l > 700 ? s.AbsBlanc[700] : s.AbsBlanc[l];
         const double a = -std::log10((p.Intensite(l, 0) - noir) / (blanc - noir));
-        ASSERT_NEAR(w->GrapheSpectre.valeurY[l], std::clamp(a, -0.3, 2.5), 1e-9) << l;
-        ASSERT_TRUE(std::isnan(w->GrapheSpectre.valeurY[l + 1])) << l + 1;
+        ASSERT_NEAR(w->Spectre().Graphe.valeurY[l], std::clamp(a, -0.3, 2.5), 1e-9) << l;
+        ASSERT_TRUE(std::isnan(w->Spectre().Graphe.valeurY[l + 1])) << l + 1;
     }
-    EXPECT_TRUE(std::isnan(w->GrapheSpectre.valeurY[328]));
-    EXPECT_TRUE(w->dataOK);
-    EXPECT_TRUE(w->SauvegardeAfaire);
-    EXPECT_TRUE(w->SauverAct->isEnabled());
-    EXPECT_TRUE(w->KurvalisAct->isEnabled());
-    EXPECT_DOUBLE_EQ(w->GrapheSpectre.mondeY.maxi, w->GrapheSpectre.MaxiY());
-    EXPECT_EQ(w->LambdaLabel->text(), "λ800 nm");
-    EXPECT_EQ(w->AbsLabel->text(), "A=" + s.StrAbs(w->GrapheSpectre.valeurY[800]));
+    EXPECT_TRUE(std::isnan(w->Spectre().Graphe.valeurY[328]));
+    EXPECT_TRUE(w->Spectre().dataOK);
+    EXPECT_TRUE(w->Spectre().SauvegardeAfaire);
+    EXPECT_TRUE(Enfant<QAction>(*w, "SauverAct")->isEnabled());
+    EXPECT_TRUE(Enfant<QAction>(*w, "KurvalisAct")->isEnabled());
+    EXPECT_DOUBLE_EQ(w->Spectre().Graphe.mondeY.maxi, w->Spectre().Graphe.MaxiY());
+    EXPECT_EQ(Enfant<QLabel>(*w, "LambdaLabel")->text(), "λ800 nm");
+    EXPECT_EQ(Enfant<QLabel>(*w, "AbsLabel")->text(),
+              "A=" + s.StrAbs(w->Spectre().Graphe.valeurY[800]));
     EXPECT_EQ(dialogues.bips, 2);
 
     // A second scan while this one is unsaved: No keeps everything.
     sim.EffaceJournal();
-    const Vecteur avant = w->GrapheSpectre.valeurY;
+    const Vecteur avant = w->Spectre().Graphe.valeurY;
     dialogues.Repond(false);
     w->SpectreClick();
     EXPECT_EQ(dialogues.questions.last(), "Spectre non sauvé, on continue ?");
-    EXPECT_TRUE(w->SauvegardeAfaire);
-    EXPECT_TRUE(w->dataOK);
-    EXPECT_EQ(std::memcmp(&avant, &w->GrapheSpectre.valeurY, sizeof avant), 0);
+    EXPECT_TRUE(w->Spectre().SauvegardeAfaire);
+    EXPECT_TRUE(w->Spectre().dataOK);
+    EXPECT_EQ(std::memcmp(&avant, &w->Spectre().Graphe.valeurY, sizeof avant), 0);
     EXPECT_TRUE(ResteVrai([&] { return sim.Commandes().isEmpty(); }, 50));
 }
 
@@ -418,20 +428,20 @@ TEST_F(SpecMainTest, StopTenNanometresAfterTheStart)
     Blanc(400, 700, 2);
     for (const Cas& c : cas) {
         SpectreManuel(400, c.finMontree);
-        EXPECT_TRUE(w->StopAct->isEnabled()) << c.nom;
-        EXPECT_FALSE(w->DebutSE->isEnabled()) << c.nom;
+        EXPECT_TRUE(Enfant<QAction>(*w, "StopAct")->isEnabled()) << c.nom;
+        EXPECT_FALSE(Enfant<TSpinEdit>(*w, "DebutSE")->isEnabled()) << c.nom;
         Emet(400, 410, 2);
         w->StopClick();
-        EXPECT_EQ(w->FinSE->Value(), 430) << c.nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "FinSE")->Value(), 430) << c.nom;
         EXPECT_EQ(Spectro().FinLambda, c.finLambda) << c.nom;
-        EXPECT_EQ(w->dataOK, c.dataOK) << c.nom;
-        EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente) << c.nom;
-        EXPECT_EQ(w->Session.Liaison.lecture(), lNone) << c.nom;
-        EXPECT_FALSE(std::isnan(w->GrapheSpectre.valeurY[410])) << c.nom;
-        EXPECT_TRUE(std::isnan(w->GrapheSpectre.valeurY[412])) << c.nom;
-        EXPECT_TRUE(w->DebutSE->isEnabled()) << c.nom;
+        EXPECT_EQ(w->Spectre().dataOK, c.dataOK) << c.nom;
+        EXPECT_EQ(w->Session().Liaison.etatSpectre(), esAttente) << c.nom;
+        EXPECT_EQ(w->Session().Liaison.lecture(), lNone) << c.nom;
+        EXPECT_FALSE(std::isnan(w->Spectre().Graphe.valeurY[410])) << c.nom;
+        EXPECT_TRUE(std::isnan(w->Spectre().Graphe.valeurY[412])) << c.nom;
+        EXPECT_TRUE(Enfant<TSpinEdit>(*w, "DebutSE")->isEnabled()) << c.nom;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.nom;
-        w->SauvegardeAfaire = false;
+        w->Spectre().SauvegardeAfaire = false;
     }
 }
 
@@ -441,25 +451,26 @@ TEST_F(SpecMainTest, SilentInstrumentMidScanLeavesTheWindowUsableThroughStop)
     Blanc(400, 700, 2);
     SpectreManuel(400, 700);
     Emet(400, 450, 2);
-    EXPECT_TRUE(ResteVrai([&] { return w->Session.Liaison.etatSpectre() == esEnCours; }, 300))
+    EXPECT_TRUE(ResteVrai([&] { return w->Session().Liaison.etatSpectre() == esEnCours; }, 300))
         << "a short silence does not end the scan";
-    EXPECT_TRUE(w->Progression->isVisible());
-    EXPECT_EQ(w->Progression->value(), 16) << "450 nm is 16 % of the way from 400 to 700 nm";
+    EXPECT_TRUE(Enfant<QProgressBar>(*w, "Progression")->isVisible());
+    EXPECT_EQ(Enfant<QProgressBar>(*w, "Progression")->value(), 16)
+        << "450 nm is 16 % of the way from 400 to 700 nm";
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    ASSERT_TRUE(w->StopAct->isEnabled());
+    ASSERT_TRUE(Enfant<QAction>(*w, "StopAct")->isEnabled());
     QTest::keyClick(w, Qt::Key_T, Qt::AltModifier);     // "S&top"
     // The tool button answers its Alt letter after its click animation.
-    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }, 2000))
+    ASSERT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esAttente; }, 2000))
         << "Alt+T must stop the scan";
-    EXPECT_TRUE(w->BlancAct->isEnabled());
-    EXPECT_TRUE(w->SpectreAct->isEnabled());
-    EXPECT_FALSE(w->StopAct->isEnabled());
-    EXPECT_FALSE(w->Progression->isVisible());
+    EXPECT_TRUE(Enfant<QAction>(*w, "BlancAct")->isEnabled());
+    EXPECT_TRUE(Enfant<QAction>(*w, "SpectreAct")->isEnabled());
+    EXPECT_FALSE(Enfant<QAction>(*w, "StopAct")->isEnabled());
+    EXPECT_FALSE(Enfant<QProgressBar>(*w, "Progression")->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // Late lines are discarded: nothing is expected any more.
     sim.Emet("460:20000\r");
-    EXPECT_TRUE(ResteVrai([&] { return std::isnan(w->GrapheSpectre.valeurY[460]); }, 100));
+    EXPECT_TRUE(ResteVrai([&] { return std::isnan(w->Spectre().Graphe.valeurY[460]); }, 100));
 }
 
 TEST_F(SpecMainTest, FinSpectreNeedsMoreThanSixteenNanometres)
@@ -467,12 +478,13 @@ TEST_F(SpecMainTest, FinSpectreNeedsMoreThanSixteenNanometres)
     for (const auto& [d, attendu] : {std::pair{16, false}, std::pair{17, true}}) {
         Spectro().DebutLambda = 500;
         Spectro().FinLambda = 500 + d;
-        w->dataOK = !attendu;
-        w->SauvegardeAfaire = !attendu;
-        w->Spectre.FinSpectre();
-        EXPECT_EQ(w->dataOK, attendu) << d;
-        EXPECT_EQ(w->SauvegardeAfaire, attendu) << d;
-        EXPECT_EQ(w->SauverAct->isEnabled(), false) << "MajActions has not run yet";
+        w->Spectre().dataOK = !attendu;
+        w->Spectre().SauvegardeAfaire = !attendu;
+        w->Spectre().FinSpectre();
+        EXPECT_EQ(w->Spectre().dataOK, attendu) << d;
+        EXPECT_EQ(w->Spectre().SauvegardeAfaire, attendu) << d;
+        EXPECT_EQ(Enfant<QAction>(*w, "SauverAct")->isEnabled(), false)
+            << "MajActions has not run yet";
     }
 }
 
@@ -480,94 +492,95 @@ TEST_F(SpecMainTest, FinSpectreNeedsMoreThanSixteenNanometres)
 TEST_F(SpecMainTest, MarkersAreGrabbedWithinTwoPixelsAndDragged)
 {
     Plage(400, 700, 2);
-    QWidget* zone = w->PaintBox;
+    QWidget* zone = Enfant<TZoneImage>(*w, "PaintBox");
     const int y = zone->height() / 2;
     struct Cas { const char* nom; int ecart; Tcurseur attendu; };
     for (const Cas& c : {Cas{"2 px grabs", 2, curDebut}, Cas{"3 px grabs nothing", 3, curNormal},
                          Cas{"-2 px grabs", -2, curDebut}}) {
-        QTest::mousePress(zone, Qt::LeftButton, {}, QPoint(w->debutPB + c.ecart, y));
-        EXPECT_EQ(w->curseur, c.attendu) << c.nom;
+        QTest::mousePress(zone, Qt::LeftButton, {}, QPoint(w->debutPB() + c.ecart, y));
+        EXPECT_EQ(w->curseur(), c.attendu) << c.nom;
         EXPECT_EQ(zone->cursor().shape(), c.attendu == curNormal ? Qt::ArrowCursor : Qt::SizeHorCursor);
-        QTest::mouseRelease(zone, Qt::LeftButton, {}, QPoint(w->debutPB + c.ecart, y));
-        EXPECT_EQ(w->curseur, curNormal) << c.nom;
+        QTest::mouseRelease(zone, Qt::LeftButton, {}, QPoint(w->debutPB() + c.ecart, y));
+        EXPECT_EQ(w->curseur(), curNormal) << c.nom;
         Plage(400, 700, 2);
     }
 
     // Drag the start to 450.
     qint32 x450 = 0, yy = 0;
-    w->GrapheSpectre.WindowXY(450, 0, x450, yy);
-    QTest::mousePress(zone, Qt::LeftButton, {}, QPoint(w->debutPB, y));
+    w->Spectre().Graphe.WindowXY(450, 0, x450, yy);
+    QTest::mousePress(zone, Qt::LeftButton, {}, QPoint(w->debutPB(), y));
     Bouge(zone, QPoint(x450, y), Qt::LeftButton);
     QTest::mouseRelease(zone, Qt::LeftButton, {}, QPoint(x450, y));
     EXPECT_NEAR(Spectro().DebutLambda, 450, 1);
-    EXPECT_EQ(w->DebutSE->Value(), Spectro().DebutLambda);
-    EXPECT_EQ(w->FinSE->MinValue(), Spectro().DebutLambda + 30);
+    EXPECT_EQ(Enfant<TSpinEdit>(*w, "DebutSE")->Value(), Spectro().DebutLambda);
+    EXPECT_EQ(Enfant<TSpinEdit>(*w, "FinSE")->MinValue(), Spectro().DebutLambda + 30);
 
     // The end released far right of the curve area goes to the top of the range.
-    QTest::mousePress(zone, Qt::LeftButton, {}, QPoint(w->finPB, y));
-    EXPECT_EQ(w->curseur, curFin);
+    QTest::mousePress(zone, Qt::LeftButton, {}, QPoint(w->finPB(), y));
+    EXPECT_EQ(w->curseur(), curFin);
     QTest::mouseRelease(zone, Qt::LeftButton, {}, QPoint(zone->width() - 1, y));
-    EXPECT_EQ(w->FinSE->MaxValue(), 998);
+    EXPECT_EQ(Enfant<TSpinEdit>(*w, "FinSE")->MaxValue(), 998);
     EXPECT_EQ(Spectro().FinLambda, 998) << "MaxiLambda, then the spin edit's change rule";
-    w->FinSE->SetMaxValue(1000);    // as after the port dialog
-    QTest::mousePress(zone, Qt::LeftButton, {}, QPoint(w->finPB, y));
+    Enfant<TSpinEdit>(*w, "FinSE")->SetMaxValue(1000); // as after the port dialog
+    QTest::mousePress(zone, Qt::LeftButton, {}, QPoint(w->finPB(), y));
     QTest::mouseRelease(zone, Qt::LeftButton, {}, QPoint(zone->width() - 1, y));
     EXPECT_EQ(Spectro().FinLambda, 1000);
 
     // The start dragged onto the end marker and released within 30 px of it keeps the
     // value of the last move, held by the spin edit's bounds.
-    w->FinSE->SetValue(700);
+    Enfant<TSpinEdit>(*w, "FinSE")->SetValue(700);
     qint32 x690 = 0;
-    w->GrapheSpectre.WindowXY(690, 0, x690, yy);
-    QTest::mousePress(zone, Qt::LeftButton, {}, QPoint(w->debutPB, y));
+    w->Spectre().Graphe.WindowXY(690, 0, x690, yy);
+    QTest::mousePress(zone, Qt::LeftButton, {}, QPoint(w->debutPB(), y));
     Bouge(zone, QPoint(x690, y), Qt::LeftButton);
     QTest::mouseRelease(zone, Qt::LeftButton, {}, QPoint(x690, y));
     EXPECT_EQ(Spectro().DebutLambda, 670);
-    EXPECT_EQ(w->DebutSE->Value(), 670);
+    EXPECT_EQ(Enfant<TSpinEdit>(*w, "DebutSE")->Value(), 670);
 
     // While a scan runs the spin edits are disabled and nothing can be grabbed.
-    w->DebutSE->setEnabled(false);
-    w->FinSE->setEnabled(false);
-    QTest::mousePress(zone, Qt::LeftButton, {}, QPoint(w->debutPB, y));
-    EXPECT_EQ(w->curseur, curNormal);
-    QTest::mouseRelease(zone, Qt::LeftButton, {}, QPoint(w->debutPB, y));
+    Enfant<TSpinEdit>(*w, "DebutSE")->setEnabled(false);
+    Enfant<TSpinEdit>(*w, "FinSE")->setEnabled(false);
+    QTest::mousePress(zone, Qt::LeftButton, {}, QPoint(w->debutPB(), y));
+    EXPECT_EQ(w->curseur(), curNormal);
+    QTest::mouseRelease(zone, Qt::LeftButton, {}, QPoint(w->debutPB(), y));
 }
 
 TEST_F(SpecMainTest, MarkersInvertThePictureAndMoveWithTheSpinEdits)
 {
     Plage(400, 700, 2);
-    w->PaintBox->Prepare();
-    const QImage avant = w->PaintBox->Image();
-    const QRgb fond = avant.pixel(w->debutPB, 5);
-    const qint32 ancien = w->debutPB;
-    w->DebutSE->SetValue(500);
-    const QImage apres = w->PaintBox->Image();
-    EXPECT_NE(apres.pixel(w->debutPB, 5), avant.pixel(w->debutPB, 5)) << "drawn at the new column";
+    Enfant<TZoneImage>(*w, "PaintBox")->Prepare();
+    const QImage avant = Enfant<TZoneImage>(*w, "PaintBox")->Image();
+    const QRgb fond = avant.pixel(w->debutPB(), 5);
+    const qint32 ancien = w->debutPB();
+    Enfant<TSpinEdit>(*w, "DebutSE")->SetValue(500);
+    const QImage apres = Enfant<TZoneImage>(*w, "PaintBox")->Image();
+    EXPECT_NE(apres.pixel(w->debutPB(), 5), avant.pixel(w->debutPB(), 5))
+        << "drawn at the new column";
     EXPECT_NE(apres.pixel(ancien, 5), fond) << "old marker erased, background restored";
     EXPECT_EQ(apres.pixel(ancien, 5) , qRgb(255, 255, 255) | 0xFF000000);
 }
 
 TEST_F(SpecMainTest, HoverReadoutsBeforeAndAfterASpectrum)
 {
-    QWidget* zone = w->PaintBox;
+    QWidget* zone = Enfant<TZoneImage>(*w, "PaintBox");
     qint32 x550 = 0, y = 0, x600 = 0;
-    w->GrapheSpectre.WindowXY(550, 1.0, x550, y);
-    w->GrapheSpectre.WindowXY(600, 1.0, x600, y);
+    w->Spectre().Graphe.WindowXY(550, 1.0, x550, y);
+    w->Spectre().Graphe.WindowXY(600, 1.0, x600, y);
     Bouge(zone, QPoint(x550, y));
-    EXPECT_TRUE(w->LambdaLabel->text().isEmpty());
-    EXPECT_EQ(w->GrapheSpectre.Xcroix, x600) << "no spectrum: the cross stays at 600 nm";
-    EXPECT_NEAR(w->GrapheSpectre.Ycroix, y, 1);
+    EXPECT_TRUE(Enfant<QLabel>(*w, "LambdaLabel")->text().isEmpty());
+    EXPECT_EQ(w->Spectre().Graphe.Xcroix, x600) << "no spectrum: the cross stays at 600 nm";
+    EXPECT_NEAR(w->Spectre().Graphe.Ycroix, y, 1);
 
     // A spectrum 400..700 measured every 10 nm, with nothing from 520 to 700.
-    Vecteur& v = w->GrapheSpectre.valeurY;
+    Vecteur& v = w->Spectre().Graphe.valeurY;
     v.fill(PasDeValeur());
     for (qint32 l = 400; l <= 510; l += 10)
         v[l] = l / 1000.0;
     Plage(400, 700, 2);
-    w->dataOK = true;
-    w->GrapheSpectre.mondeY.maxi = 2.5;
+    w->Spectre().dataOK = true;
+    w->Spectre().Graphe.mondeY.maxi = 2.5;
     w->Redessine();
-    w->PaintBox->Prepare();
+    Enfant<TZoneImage>(*w, "PaintBox")->Prepare();
     struct Cas { const char* nom; qint32 lambda; QString lambdaVu; QString absVu; };
     const Cas cas[] = {
         {"in a gap: next measured point", 441, "Lambda=450 nm", "A=" + Spectro().StrAbs(0.45)},
@@ -576,44 +589,47 @@ TEST_F(SpecMainTest, HoverReadoutsBeforeAndAfterASpectrum)
     };
     for (const Cas& c : cas) {
         qint32 x = 0;
-        w->GrapheSpectre.WindowXY(c.lambda, 1.0, x, y);
+        w->Spectre().Graphe.WindowXY(c.lambda, 1.0, x, y);
         // Pixel columns are coarser than 1 nm: aim at the column of the wanted wavelength.
         double lr = 0, ar = 0;
-        w->GrapheSpectre.MondeXY(x, y, lr, ar);
+        w->Spectre().Graphe.MondeXY(x, y, lr, ar);
         Bouge(zone, QPoint(x, y));
-        EXPECT_EQ(w->LambdaLabel->text(), c.lambdaVu) << c.nom << " (pointer at " << lr << ")";
-        EXPECT_EQ(w->AbsLabel->text(), c.absVu) << c.nom;
+        EXPECT_EQ(Enfant<QLabel>(*w, "LambdaLabel")->text(), c.lambdaVu)
+            << c.nom << " (pointer at " << lr << ")";
+        EXPECT_EQ(Enfant<QLabel>(*w, "AbsLabel")->text(), c.absVu) << c.nom;
     }
     qint32 x800 = 0;
-    w->GrapheSpectre.WindowXY(800, 1.0, x800, y);
+    w->Spectre().Graphe.WindowXY(800, 1.0, x800, y);
     double l800 = 0, a800 = 0;
-    w->GrapheSpectre.MondeXY(x800, y, l800, a800);
+    w->Spectre().Graphe.MondeXY(x800, y, l800, a800);
     Bouge(zone, QPoint(x800, y));
-    EXPECT_EQ(w->LambdaLabel->text(), QStringLiteral("Lambda=%1 nm").arg(ArrondiPair(l800)));
-    EXPECT_EQ(w->AbsLabel->text(), "A=" + Spectro().StrAbs(a800)) << "outside the range: the pointer's";
+    EXPECT_EQ(Enfant<QLabel>(*w, "LambdaLabel")->text(),
+              QStringLiteral("Lambda=%1 nm").arg(ArrondiPair(l800)));
+    EXPECT_EQ(Enfant<QLabel>(*w, "AbsLabel")->text(), "A=" + Spectro().StrAbs(a800))
+        << "outside the range: the pointer's";
 }
 
 TEST_F(SpecMainTest, SavedSpectrumOpensBackAndFailuresKeepTheData)
 {
     QTemporaryDir dossier;
-    Vecteur& v = w->GrapheSpectre.valeurY;
+    Vecteur& v = w->Spectre().Graphe.valeurY;
     v.fill(PasDeValeur());
     for (qint32 l = 400; l <= 700; l += 2)
         v[l] = (l - 400) / 300.0;
     Plage(400, 700, 2);
-    w->dataOK = true;
-    w->SauvegardeAfaire = true;
+    w->Spectre().dataOK = true;
+    w->Spectre().SauvegardeAfaire = true;
 
     // A folder that does not exist: the system's message, still unsaved.
     dialogues.Repond(true, dossier.filePath("absent/s.txt"));
     w->SauveSpectreClick();
     EXPECT_EQ(dialogues.messages.size(), 1);
-    EXPECT_TRUE(w->SauvegardeAfaire);
+    EXPECT_TRUE(w->Spectre().SauvegardeAfaire);
 
     const QString nom = dossier.filePath("s.txt");
     dialogues.Repond(true, nom);
     w->SauveSpectreClick();
-    EXPECT_FALSE(w->SauvegardeAfaire);
+    EXPECT_FALSE(w->Spectre().SauvegardeAfaire);
     QFile f(nom);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count("\r\n"), 3 + 151);
@@ -630,8 +646,8 @@ TEST_F(SpecMainTest, SavedSpectrumOpensBackAndFailuresKeepTheData)
     }
     EXPECT_EQ(Spectro().DebutLambda, 400);
     EXPECT_EQ(Spectro().FinLambda, 700);
-    EXPECT_EQ(w->DebutSE->Value(), 500) << "opening leaves the spin edits";
-    EXPECT_TRUE(w->dataOK);
+    EXPECT_EQ(Enfant<TSpinEdit>(*w, "DebutSE")->Value(), 500) << "opening leaves the spin edits";
+    EXPECT_TRUE(w->Spectre().dataOK);
 
     dialogues.Repond(true, dossier.filePath("absent.txt"));
     w->FileOpenClick();
@@ -656,7 +672,7 @@ TEST_F(SpecMainTest, ClosingSaysGoodbyeOnlyWhenThePortIsOpen)
     w->close();
     EXPECT_TRUE(Attends([&] { return !sim.Commandes().isEmpty(); }, 2000));
     EXPECT_EQ(sim.Commandes(), QList<QByteArray>({"DISCONNECT"}));
-    EXPECT_FALSE(w->Session.Port.EstOuvert());
+    EXPECT_FALSE(w->Session().Port.EstOuvert());
 }
 
 } // namespace
@@ -667,24 +683,24 @@ TEST_F(SpecMainTest, KineticsModeMakesItsWindowOnceAndGatesTheActions)
 {
     Connecte();
     sim.EffaceJournal();
-    w->CinetiqueAct->trigger();
-    ASSERT_NE(w->FenetreCinetique, nullptr);
-    QWidget* fenetre = w->FenetreCinetique;
+    Enfant<QAction>(*w, "CinetiqueAct")->trigger();
+    ASSERT_NE(w->FenetreCinetique(), nullptr);
+    QWidget* fenetre = w->FenetreCinetique();
     EXPECT_TRUE(fenetre->isVisible());
     EXPECT_TRUE(fenetre->isWindow());
     EXPECT_EQ(sim.Commandes(), QList<QByteArray>({"NO OF READINGS 10"}));
-    EXPECT_EQ(w->Session.Liaison.AcquisitionEnCours(), mCinetique);
-    EXPECT_FALSE(w->BlancAct->isEnabled());
-    EXPECT_FALSE(w->BeerAct->isEnabled());
-    EXPECT_TRUE(w->CinetiqueAct->isEnabled());
+    EXPECT_EQ(w->Session().Liaison.AcquisitionEnCours(), mCinetique);
+    EXPECT_FALSE(Enfant<QAction>(*w, "BlancAct")->isEnabled());
+    EXPECT_FALSE(Enfant<QAction>(*w, "BeerAct")->isEnabled());
+    EXPECT_TRUE(Enfant<QAction>(*w, "CinetiqueAct")->isEnabled());
 
     fenetre->hide();
-    w->Session.SetMode(mCinetique);
-    EXPECT_EQ(w->FenetreCinetique, fenetre);
+    w->Session().SetMode(mCinetique);
+    EXPECT_EQ(w->FenetreCinetique(), fenetre);
     EXPECT_TRUE(fenetre->isVisible());
-    w->Session.SetMode(mSpectre);
-    EXPECT_TRUE(w->BlancAct->isEnabled());
-    EXPECT_TRUE(w->BeerAct->isEnabled());
+    w->Session().SetMode(mSpectre);
+    EXPECT_TRUE(Enfant<QAction>(*w, "BlancAct")->isEnabled());
+    EXPECT_TRUE(Enfant<QAction>(*w, "BeerAct")->isEnabled());
 }
 
 } // namespace
@@ -694,14 +710,14 @@ namespace {
 TEST_F(SpecMainTest, BeerLambertModeMakesItsWindowOnce)
 {
     Connecte();
-    w->BeerAct->trigger();
-    ASSERT_NE(w->FenetreBeer, nullptr);
-    QWidget* fenetre = w->FenetreBeer;
+    Enfant<QAction>(*w, "BeerAct")->trigger();
+    ASSERT_NE(w->FenetreBeer(), nullptr);
+    QWidget* fenetre = w->FenetreBeer();
     EXPECT_TRUE(fenetre->isVisible());
-    EXPECT_FALSE(w->CinetiqueAct->isEnabled());
+    EXPECT_FALSE(Enfant<QAction>(*w, "CinetiqueAct")->isEnabled());
     fenetre->hide();
-    w->Session.SetMode(mBeer);
-    EXPECT_EQ(w->FenetreBeer, fenetre);
+    w->Session().SetMode(mBeer);
+    EXPECT_EQ(w->FenetreBeer(), fenetre);
     EXPECT_TRUE(fenetre->isVisible());
 }
 
@@ -713,12 +729,12 @@ TEST_F(SpecMainTest, SendingOffersTheColumnOnlyForTheSameGrid)
     dde.Lanceur = [](const QString&) { return false; };
     dde.Attente = [](int) {};
     w->SetFormDDE(&dde);
-    Vecteur& v = w->GrapheSpectre.valeurY;
+    Vecteur& v = w->Spectre().Graphe.valeurY;
     v.fill(PasDeValeur());
     for (qint32 l = 400; l <= 700; l += 2)
         v[l] = 0.5;
     Plage(400, 700, 2);
-    w->dataOK = true;
+    w->Spectre().dataOK = true;
     w->MajActions();
 
     struct Cas { const char* nom; qint32 pas; bool accepte; bool permis; qint32 oldPas; };
@@ -729,19 +745,19 @@ TEST_F(SpecMainTest, SendingOffersTheColumnOnlyForTheSameGrid)
         {"step changed", 3, true, false, 3},
     };
     for (const Cas& c : cas) {
-        w->PasSE->SetValue(c.pas);
-        w->SauvegardeAfaire = true;
+        Enfant<TSpinEdit>(*w, "PasSE")->SetValue(c.pas);
+        w->Spectre().SauvegardeAfaire = true;
         bool permis = false;
         dialogues.RepondDialogue(c.accepte, [&](QDialog& d) {
             permis = static_cast<TConstanteDlg&>(d).AddColPermis;
         });
-        w->KurvalisAct->trigger();
+        Enfant<QAction>(*w, "KurvalisAct")->trigger();
         EXPECT_EQ(permis, c.permis) << c.nom;
-        EXPECT_EQ(w->oldPas, c.oldPas) << c.nom;
-        EXPECT_EQ(w->SauvegardeAfaire, !c.accepte) << c.nom;
+        EXPECT_EQ(w->oldPas(), c.oldPas) << c.nom;
+        EXPECT_EQ(w->Spectre().SauvegardeAfaire, !c.accepte) << c.nom;
     }
-    EXPECT_EQ(w->oldDebut, 400);
-    EXPECT_EQ(w->oldFin, 700);
+    EXPECT_EQ(w->oldDebut(), 400);
+    EXPECT_EQ(w->oldFin(), 700);
     w->SetFormDDE(nullptr);
 }
 
@@ -759,14 +775,14 @@ TEST_F(SpecMainTest, BadIntegerReplyIsReportedAndTheWindowStaysUsable)
         dialogues.messages.clear();
         Spectro().NoReading = 0;
         sim.InjecteReponse(c.reponse + "\r");
-        w->CinetiqueAct->trigger();
+        Enfant<QAction>(*w, "CinetiqueAct")->trigger();
         ASSERT_TRUE(Attends([&] { return !dialogues.messages.isEmpty(); }, 3000)) << c.nom;
         EXPECT_TRUE(ResteVrai([&] { return dialogues.messages.size() == 1; }, 50)) << c.nom;
         EXPECT_EQ(dialogues.messages, QStringList({c.message})) << c.nom;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.nom;
-        EXPECT_FALSE(w->StopAct->isEnabled()) << c.nom;
-        EXPECT_TRUE(w->CinetiqueAct->isEnabled()) << c.nom;
-        w->Session.SetMode(mSpectre);
+        EXPECT_FALSE(Enfant<QAction>(*w, "StopAct")->isEnabled()) << c.nom;
+        EXPECT_TRUE(Enfant<QAction>(*w, "CinetiqueAct")->isEnabled()) << c.nom;
+        w->Session().SetMode(mSpectre);
     }
 }
 
@@ -798,7 +814,7 @@ TEST_F(SpecMainTest, AboutBoxOpensTheUpdatePageOrSaysItCannot)
             };
             boite->MiseAJourBtn->click();
         });
-        w->AProposAct->trigger();
+        Enfant<QAction>(*w, "AProposAct")->trigger();
         EXPECT_EQ(dialogues.questions.last(), "A propos") << c.nom;
         EXPECT_EQ(demandees, QList<QUrl>({QUrl(PageMiseAJour())})) << c.nom;
         EXPECT_EQ(dialogues.messages, c.messages) << c.nom;
@@ -806,6 +822,20 @@ TEST_F(SpecMainTest, AboutBoxOpensTheUpdatePageOrSaysItCannot)
                               "pour Kurvalis Windows"})
             EXPECT_TRUE(textes.contains(QString::fromUtf8(t))) << t;
     }
+}
+
+// The wavelengths of the baseline section of a settings file, in order.
+QList<qint32> ClesLigneBase(const QByteArray& octets)
+{
+    QList<qint32> cles;
+    const qsizetype base = octets.indexOf("[LigneBase]\r\n");
+    for (const QByteArray& ligne : octets.mid(base).split('\n').mid(1)) {
+        if (!ligne.contains('='))
+            break;
+        cles << ligne.left(ligne.indexOf('=')).toInt();
+    }
+    std::sort(cles.begin(), cles.end());
+    return cles;
 }
 
 // The whole program on a fresh home folder: the data folder is made at start, the
@@ -838,9 +868,9 @@ TEST_F(SpecMainTest, ProgramCreatesItsDataFolderAndSavesTheSettingsAtExit)
                        && principale.findChild<TChoixSpectroDlg*>() && QFile::exists(ini) == c.connecte;
             if (c.connecte) {
                 principale.ConnectionBtnClick();
-                EXPECT_EQ(principale.Session.Liaison.etatSpectre(), esAttente) << c.nom;
+                EXPECT_EQ(principale.Session().Liaison.etatSpectre(), esAttente) << c.nom;
                 // A measurement window left open does not keep the program alive.
-                principale.Session.SetMode(mCinetique);
+                principale.Session().SetMode(mCinetique);
             }
             sim.EffaceJournal();
             QTimer::singleShot(0, &principale, &QWidget::close);
@@ -856,19 +886,12 @@ TEST_F(SpecMainTest, ProgramCreatesItsDataFolderAndSavesTheSettingsAtExit)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.nom;
         const QByteArray octets = f.readAll();
         EXPECT_TRUE(octets.contains("[IC5100]\r\n")) << c.nom;
-        const qsizetype base = octets.indexOf("[LigneBase]\r\n");
-        ASSERT_GE(base, 0) << c.nom;
-        QList<qint32> cles;
-        for (const QByteArray& ligne : octets.mid(base).split('\n').mid(1)) {
-            if (!ligne.contains('='))
-                break;
-            cles << ligne.left(ligne.indexOf('=')).toInt();
-        }
-        std::sort(cles.begin(), cles.end());
+        ASSERT_TRUE(octets.contains("[LigneBase]\r\n")) << c.nom;
         QList<qint32> attendues;
         for (qint32 l = c.mini; l <= 1000; ++l)
             attendues << l;
-        EXPECT_EQ(cles, attendues) << c.nom << ": one key per wavelength of the range";
+        EXPECT_EQ(ClesLigneBase(octets), attendues)
+            << c.nom << ": one key per wavelength of the range";
     }
     qputenv("HOME", ancienHome);
     qunsetenv("XDG_DOCUMENTS_DIR");
@@ -891,7 +914,7 @@ TEST_F(SpecMainTest, AbsorbancesAreRoundedOnceInTheFileAndTheReadout)
         {406, 0.0015001, "0,002"},
         {408, -0.0004, "0,000"},
     };
-    Vecteur& v = w->GrapheSpectre.valeurY;
+    Vecteur& v = w->Spectre().Graphe.valeurY;
     v.fill(PasDeValeur());
     QByteArray attendu;
     for (const Cas& c : cas) {
@@ -915,9 +938,9 @@ TEST_F(SpecMainTest, AbsorbancesAreRoundedOnceInTheFileAndTheReadout)
     Spectro().AbsBlanc[400] = 100002;
     Spectro().CourantObscurite = 0;
     Spectro().FinLambda = 700;
-    w->SuiviBalayage.Demarre(400, 2);
-    w->Spectre.LigneSpectre("400:86399");   // A = 0.0634999699...
-    EXPECT_EQ(w->AbsLabel->text(), "A=0,063");
+    w->Spectre().SuiviBalayage.Demarre(400, 2);
+    w->Spectre().LigneSpectre("400:86399"); // A = 0.0634999699...
+    EXPECT_EQ(Enfant<QLabel>(*w, "AbsLabel")->text(), "A=0,063");
 }
 
 // Hostile settings files through the real window: nothing crashes, the controls and the
@@ -949,9 +972,9 @@ TEST_F(SpecMainTest, HostileSettingsFilesGiveAgreeingControlsAndValidCommands)
         InitSpectro();
         Cree();
         const Tspectro& s = Spectro();
-        EXPECT_EQ(w->PasSE->Value(), s.pasLambda) << c.nom;
-        EXPECT_EQ(w->DebutSE->Value(), s.DebutLambda) << c.nom;
-        EXPECT_EQ(w->FinSE->Value(), s.FinLambda) << c.nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "PasSE")->Value(), s.pasLambda) << c.nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "DebutSE")->Value(), s.DebutLambda) << c.nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "FinSE")->Value(), s.FinLambda) << c.nom;
         EXPECT_GE(s.ComNumberS, 1) << c.nom;
         EXPECT_LE(s.ComNumberS, 50) << c.nom;
         Spectro().ComNumberS = 1;
@@ -960,7 +983,7 @@ TEST_F(SpecMainTest, HostileSettingsFilesGiveAgreeingControlsAndValidCommands)
         sim.EffaceJournal();
         dialogues.Repond(true);
         w->BlancClick();
-        ASSERT_TRUE(Attends([&] { return w->Session.Liaison.lecture() == lNone; })) << c.nom;
+        ASSERT_TRUE(Attends([&] { return w->Session().Liaison.lecture() == lNone; })) << c.nom;
         const QList<QByteArray> commandes = sim.Commandes();
         const QByteArray commande = commandes.isEmpty() ? QByteArray() : commandes.last();
         const auto m = scan.match(QString::fromLatin1(commande));
@@ -971,7 +994,7 @@ TEST_F(SpecMainTest, HostileSettingsFilesGiveAgreeingControlsAndValidCommands)
         EXPECT_GE(debut, 198) << c.nom;
         EXPECT_LE(fin, 1000) << c.nom;
         EXPECT_LT(debut, fin) << c.nom;
-        EXPECT_TRUE(w->blancFait) << c.nom;
+        EXPECT_TRUE(w->Spectre().blancFait) << c.nom;
     }
     DossierDonnees = ancien;
 }
@@ -985,12 +1008,12 @@ TEST_F(SpecMainTest, SecondConnectionClickDuringASearchDoesNothing)
     bool cliqueFait = false;
     QTimer::singleShot(100, w, [&] {
         cliqueFait = true;
-        w->ConnectionBtn->click();
-        w->ConfigAct->trigger();    // an unexpected dialog would fail the script
+        Enfant<QPushButton>(*w, "ConnectionBtn")->click();
+        Enfant<QAction>(*w, "ConfigAct")->trigger(); // an unexpected dialog would fail the script
     });
-    w->ConnectionBtn->click();
+    Enfant<QPushButton>(*w, "ConnectionBtn")->click();
     EXPECT_TRUE(cliqueFait);
-    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
+    EXPECT_EQ(w->Session().Liaison.etatSpectre(), esAttente);
     EXPECT_EQ(sim.Commandes(), QList<QByteArray>({"CONNECT"}));
     EXPECT_EQ(Spectro().ComNumberS, 1);
     EXPECT_EQ(Statut(), "Kelvor51xx 5105trouvé sur COM1");
@@ -1011,33 +1034,34 @@ TEST_F(SpecMainTest, LostLineMidScanThenReconnectOnTheSamePortAndScan)
     sim.pannes.coupureApres = 20;
     dialogues.Repond(true);
     w->SpectreClick();
-    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esInit; }));
+    ASSERT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esInit; }));
     ASSERT_TRUE(Attends([&] { return !dialogues.messages.isEmpty(); }));
     EXPECT_EQ(dialogues.messages, QStringList({TexteLiaisonPerdue(1)}));
-    EXPECT_EQ(w->Session.Liaison.lecture(), lNone);
-    EXPECT_TRUE(w->ConnectionBtn->isVisible());
-    EXPECT_TRUE(w->ConfigAct->isVisible());
-    EXPECT_FALSE(w->StopAct->isEnabled());
-    EXPECT_FALSE(w->Progression->isVisible());
+    EXPECT_EQ(w->Session().Liaison.lecture(), lNone);
+    EXPECT_TRUE(Enfant<QPushButton>(*w, "ConnectionBtn")->isVisible());
+    EXPECT_TRUE(Enfant<QAction>(*w, "ConfigAct")->isVisible());
+    EXPECT_FALSE(Enfant<QAction>(*w, "StopAct")->isEnabled());
+    EXPECT_FALSE(Enfant<QProgressBar>(*w, "Progression")->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(std::isnan(w->GrapheSpectre.valeurY[400])) << "points measured before the loss stay";
+    EXPECT_FALSE(std::isnan(w->Spectre().Graphe.valeurY[400]))
+        << "points measured before the loss stay";
     EXPECT_GT(Spectro().FinLambda, 400);
-    EXPECT_TRUE(w->SauvegardeAfaire);
+    EXPECT_TRUE(w->Spectre().SauvegardeAfaire);
 
     // The instrument comes back on a new pty behind the same port name.
     ASSERT_TRUE(sim.Demarre());
     QFile::remove(lien);
     ASSERT_TRUE(QFile::link(sim.Peripherique(), lien));
-    w->ConnectionBtn->click();
-    ASSERT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
-    EXPECT_FALSE(w->ConnectionBtn->isVisible());
+    Enfant<QPushButton>(*w, "ConnectionBtn")->click();
+    ASSERT_EQ(w->Session().Liaison.etatSpectre(), esAttente);
+    EXPECT_FALSE(Enfant<QPushButton>(*w, "ConnectionBtn")->isVisible());
     Plage(400, 700, 2);         // the loss ended the range where the scan got to
     dialogues.Repond(true);     // "Spectre non sauvé, on continue ?"
     dialogues.Repond(true);     // the sample cell
     w->SpectreClick();
-    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }));
-    EXPECT_FALSE(std::isnan(w->GrapheSpectre.valeurY[700]));
-    EXPECT_TRUE(w->dataOK);
+    ASSERT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esAttente; }));
+    EXPECT_FALSE(std::isnan(w->Spectre().Graphe.valeurY[700]));
+    EXPECT_TRUE(w->Spectre().dataOK);
 }
 
 // The port never waits for CTS: on a three-wire line the instrument still hears us.
@@ -1057,11 +1081,11 @@ TEST_F(SpecMainTest, ParameterDialogAfterASendOnAnotherGridOffersNoColumn)
     w->SetFormDDE(&dde);
     TConstanteDlg dlg(w);
     w->SetConstanteDlg(&dlg);
-    Vecteur& v = w->GrapheSpectre.valeurY;
+    Vecteur& v = w->Spectre().Graphe.valeurY;
     v.fill(PasDeValeur());
     for (qint32 l = 400; l <= 700; ++l)
         v[l] = 0.5;
-    w->dataOK = true;
+    w->Spectre().dataOK = true;
     w->MajActions();
 
     struct Cas { const char* nom; qint32 pas; int choix; QStringList items; int choisi; TmodeKurvalis mode; };
@@ -1080,7 +1104,7 @@ TEST_F(SpecMainTest, ParameterDialogAfterASendOnAnotherGridOffersNoColumn)
             choisi = k.ItemIndex();
             k.SetItemIndex(c.choix);
         });
-        w->KurvalisAct->trigger();
+        Enfant<QAction>(*w, "KurvalisAct")->trigger();
         EXPECT_EQ(items, c.items) << c.nom;
         if (c.choix == 1) {
             EXPECT_EQ(choisi, c.choisi) << c.nom << ": the page stands where the column was";
@@ -1093,17 +1117,17 @@ TEST_F(SpecMainTest, ParameterDialogAfterASendOnAnotherGridOffersNoColumn)
 
 TEST_F(SpecMainTest, OpeningAsksBeforeReplacingAnUnsavedScanAndKeepsItForAFileWithoutPoints)
 {
-    Vecteur& v = w->GrapheSpectre.valeurY;
+    Vecteur& v = w->Spectre().Graphe.valeurY;
     v.fill(PasDeValeur());
     for (qint32 l = 400; l <= 700; l += 2)
         v[l] = 0.25;
     Plage(400, 700, 2);
-    w->dataOK = true;
-    w->SauvegardeAfaire = true;
+    w->Spectre().dataOK = true;
+    w->Spectre().SauvegardeAfaire = true;
     const Vecteur avant = v;
 
     dialogues.Repond(false);
-    w->OuvrirAct->trigger();
+    Enfant<QAction>(*w, "OuvrirAct")->trigger();
     EXPECT_EQ(dialogues.questions, QStringList({"Spectre non sauvé, on continue ?"}));
 
     QTemporaryDir dossier;
@@ -1114,29 +1138,29 @@ TEST_F(SpecMainTest, OpeningAsksBeforeReplacingAnUnsavedScanAndKeepsItForAFileWi
     f.close();
     dialogues.Repond(true);
     dialogues.Repond(true, nom);
-    w->OuvrirAct->trigger();
+    Enfant<QAction>(*w, "OuvrirAct")->trigger();
     EXPECT_EQ(dialogues.messages,
               QStringList({"Aucun point de spectre lisible dans le fichier " + QDir::toNativeSeparators(nom) + "."}));
     EXPECT_EQ(std::memcmp(&avant, &v, sizeof avant), 0);
     EXPECT_EQ(Spectro().DebutLambda, 400);
     EXPECT_EQ(Spectro().FinLambda, 700);
-    EXPECT_TRUE(w->SauvegardeAfaire);
+    EXPECT_TRUE(w->Spectre().SauvegardeAfaire);
 }
 
 TEST_F(SpecMainTest, QuittingAsksOnlyWithUnsavedWork)
 {
     Connecte();
-    w->SauvegardeAfaire = true;
+    w->Spectre().SauvegardeAfaire = true;
     sim.EffaceJournal();
     dialogues.Repond(false);
-    w->QuitterAct->trigger();
+    Enfant<QAction>(*w, "QuitterAct")->trigger();
     EXPECT_EQ(dialogues.questions, QStringList({"Non sauvé : le spectre. Quitter quand même ?"}));
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->Session.Port.EstOuvert());
+    EXPECT_TRUE(w->Session().Port.EstOuvert());
     EXPECT_TRUE(ResteVrai([&] { return sim.Commandes().isEmpty(); }, 50));
 
     dialogues.Repond(true);
-    w->QuitterAct->trigger();
+    Enfant<QAction>(*w, "QuitterAct")->trigger();
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(Attends([&] { return sim.Commandes() == QList<QByteArray>({"DISCONNECT"}); }, 2000));
 
@@ -1156,7 +1180,7 @@ TEST_F(SpecMainTest, QuittingNamesAnUnsavedBeerLambertSeriesAndStaysByDefault)
 {
     Connecte();
     w->BeerClick();
-    auto* beer = qobject_cast<TBeerForm*>(w->FenetreBeer);
+    auto* beer = qobject_cast<TBeerForm*>(w->FenetreBeer());
     ASSERT_TRUE(beer);
     Enfant<QToolButton>(*beer, "MajBtn")->click();
     Enfant<QToolButton>(*beer, "ZeroBtn")->click();
@@ -1168,21 +1192,21 @@ TEST_F(SpecMainTest, QuittingNamesAnUnsavedBeerLambertSeriesAndStaysByDefault)
         beer->ClavierEditKeyPress();
     }
     ASSERT_EQ(beer->Serie.NbrePoints, 3);
-    w->SauvegardeAfaire = true;
+    w->Spectre().SauvegardeAfaire = true;
 
     dialogues.Repond(false);
-    w->QuitterAct->trigger();
+    Enfant<QAction>(*w, "QuitterAct")->trigger();
     EXPECT_EQ(dialogues.questions,
               QStringList({"Non sauvé : le spectre, la série Beer-Lambert. Quitter quand même ?"}));
     EXPECT_EQ(dialogues.boutons, QList<TDialogues::TBoutons>{TDialogues::bOkAnnulerPrudent});
     EXPECT_TRUE(w->isVisible());
 
     // Copied to the clipboard, the series is safe; closing its window loses nothing.
-    w->SauvegardeAfaire = false;
+    w->Spectre().SauvegardeAfaire = false;
     beer->KurvalisMClick(Enfant<QAction>(*beer, "ClipM"));
     beer->close();
     dialogues.questions.clear();
-    w->QuitterAct->trigger();
+    Enfant<QAction>(*w, "QuitterAct")->trigger();
     EXPECT_TRUE(dialogues.questions.isEmpty());
     EXPECT_FALSE(w->isVisible());
 }
@@ -1212,8 +1236,8 @@ TEST_F(SpecMainTest, WithoutKurvalisTheMeasurementWindowsSaveToAFile)
         Connecte();
         w->CinetiqueClick();
         w->BeerClick();
-        auto* cinetique = qobject_cast<TCinetiqueForm*>(w->FenetreCinetique);
-        auto* beer = qobject_cast<TBeerForm*>(w->FenetreBeer);
+        auto* cinetique = qobject_cast<TCinetiqueForm*>(w->FenetreCinetique());
+        auto* beer = qobject_cast<TBeerForm*>(w->FenetreBeer());
         ASSERT_TRUE(cinetique && beer) << c.nom;
         EXPECT_EQ(Enfant<QAction>(*cinetique, "FileM")->isChecked(), c.fichier) << c.nom;
         EXPECT_EQ(Enfant<QAction>(*cinetique, "KurvalisM")->isChecked(), !c.fichier) << c.nom;
@@ -1243,24 +1267,24 @@ TEST_F(SpecMainTest, ScanOutsideTheBaselineAsksToRedoTheBlank)
     w->SpectreClick();
     EXPECT_EQ(dialogues.questions.mid(dialogues.questions.size() - 2),
               QStringList({question, "Mettre la cuve avec l'échantillon puis \"OK\""}));
-    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }));
+    ASSERT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esAttente; }));
     EXPECT_TRUE(sim.Commandes().contains("SCAN:350:752:2"));
 
     // Yes: the baseline over the scan's range, after which the scan asks nothing more.
-    w->SauvegardeAfaire = false;
+    w->Spectre().SauvegardeAfaire = false;
     sim.EffaceJournal();
     dialogues.Repond(true);
     dialogues.Repond(true);
     w->SpectreClick();
     EXPECT_EQ(dialogues.questions.mid(dialogues.questions.size() - 2),
               QStringList({question, "Mettre la cuve avec le solvant puis \"OK\""}));
-    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.lecture() == lNone; }));
+    ASSERT_TRUE(Attends([&] { return w->Session().Liaison.lecture() == lNone; }));
     EXPECT_TRUE(sim.Commandes().contains("SCAN:350:752:2"));
     const qsizetype n = dialogues.questions.size();
     dialogues.Repond(true);
     w->SpectreClick();
     EXPECT_EQ(dialogues.questions.mid(n), QStringList({"Mettre la cuve avec l'échantillon puis \"OK\""}));
-    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }));
+    ASSERT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esAttente; }));
 }
 
 // "B", "S", "L" and "C" reach their actions whichever spin edit has the focus; digits
@@ -1272,11 +1296,14 @@ TEST_F(SpecMainTest, SingleKeyShortcutsFireWithTheFocusInEachSpinEdit)
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     struct Touche { Qt::Key touche; QAction* action; };
-    const Touche touches[] = {{Qt::Key_B, w->BlancAct}, {Qt::Key_S, w->SpectreAct},
-                              {Qt::Key_L, w->BeerAct}, {Qt::Key_C, w->CinetiqueAct}};
+    const Touche touches[] = {{Qt::Key_B, Enfant<QAction>(*w, "BlancAct")},
+                              {Qt::Key_S, Enfant<QAction>(*w, "SpectreAct")},
+                              {Qt::Key_L, Enfant<QAction>(*w, "BeerAct")},
+                              {Qt::Key_C, Enfant<QAction>(*w, "CinetiqueAct")}};
     for (const Touche& t : touches)
         QObject::disconnect(t.action, &QAction::triggered, nullptr, nullptr);
-    for (TSpinEdit* se : {w->PasSE, w->DebutSE, w->FinSE}) {
+    for (TSpinEdit* se : {Enfant<TSpinEdit>(*w, "PasSE"), Enfant<TSpinEdit>(*w, "DebutSE"),
+                          Enfant<TSpinEdit>(*w, "FinSE")}) {
         se->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return se->hasFocus(); }, 1000)) << se->accessibleName().toStdString();
         const QString texte = se->text();
@@ -1286,7 +1313,7 @@ TEST_F(SpecMainTest, SingleKeyShortcutsFireWithTheFocusInEachSpinEdit)
             EXPECT_EQ(declenche.size(), 1) << se->accessibleName().toStdString() << " " << t.touche;
             EXPECT_EQ(se->text(), texte);
         }
-        QSignalSpy aucune(w->BlancAct, &QAction::triggered);
+        QSignalSpy aucune(Enfant<QAction>(*w, "BlancAct"), &QAction::triggered);
         se->selectAll();
         QTest::keyClick(se, Qt::Key_7);
         EXPECT_EQ(se->text(), "7") << se->accessibleName().toStdString();
@@ -1345,15 +1372,16 @@ TEST_F(SpecMainTest, GarbledOrOutOfSequenceLineChangesNoPointAndIsCounted)
             Blanc(400, 700, 2);
         } else {
             sim.MetCuve(cuEchantillon);
-            w->SauvegardeAfaire = false;
+            w->Spectre().SauvegardeAfaire = false;
             dialogues.Repond(true);
             w->SpectreClick();
-            ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; })) << c.nom;
+            ASSERT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esAttente; }))
+                << c.nom;
         }
         EXPECT_EQ(Statut(), "Balayage terminé : 1 ligne illisible") << c.nom;
         EXPECT_EQ(Spectro().FinLambda, 700) << c.nom;
-        EXPECT_EQ(w->FinSE->Value(), 700) << c.nom;
-        EXPECT_EQ(w->LambdaLabel->text(), "λ700 nm") << c.nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "FinSE")->Value(), 700) << c.nom;
+        EXPECT_EQ(Enfant<QLabel>(*w, "LambdaLabel")->text(), "λ700 nm") << c.nom;
         EXPECT_EQ(dialogues.bips > 0, true) << c.nom;
         EXPECT_TRUE(dialogues.messages.isEmpty()) << c.nom;
         const Tspectro& s = Spectro();
@@ -1364,14 +1392,15 @@ TEST_F(SpecMainTest, GarbledOrOutOfSequenceLineChangesNoPointAndIsCounted)
                 p.cuve = cuEchantillon;
                 const double a = -std::log10((p.Intensite(l, 0) - noir) / (s.AbsBlanc[l] - noir));
                 p.cuve = cuSolvant;
-                ASSERT_NEAR(w->GrapheSpectre.valeurY[l], std::clamp(a, -0.3, 2.5), 1e-9) << c.nom << " " << l;
+                ASSERT_NEAR(w->Spectre().Graphe.valeurY[l], std::clamp(a, -0.3, 2.5), 1e-9)
+                    << c.nom << " " << l;
             }
         }
         if (c.blanc) {
             EXPECT_EQ(s.AbsBlanc[952], 0) << c.nom;
         } else {
-            EXPECT_TRUE(std::isnan(w->GrapheSpectre.valeurY[952])) << c.nom;
-            EXPECT_TRUE(w->dataOK) << c.nom;
+            EXPECT_TRUE(std::isnan(w->Spectre().Graphe.valeurY[952])) << c.nom;
+            EXPECT_TRUE(w->Spectre().dataOK) << c.nom;
         }
     }
 
@@ -1402,18 +1431,18 @@ TEST_F(SpecMainTest, InstrumentSilentMidBaselineEndsItAfterFiveSeconds)
               QStringList({"Le spectrophotomètre n'envoie plus rien depuis 5 s : le balayage est arrêté, "
                            "les points reçus sont gardés.\nVérifier le câble, l'adaptateur et "
                            "l'alimentation du spectrophotomètre."}));
-    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
-    EXPECT_EQ(w->Session.Liaison.lecture(), lNone);
-    EXPECT_TRUE(w->blancFait);
+    EXPECT_EQ(w->Session().Liaison.etatSpectre(), esAttente);
+    EXPECT_EQ(w->Session().Liaison.lecture(), lNone);
+    EXPECT_TRUE(w->Spectre().blancFait);
     EXPECT_EQ(Spectro().FinLambda, 458);
-    EXPECT_EQ(w->FinSE->Value(), 458);
+    EXPECT_EQ(Enfant<TSpinEdit>(*w, "FinSE")->Value(), 458);
     TPhysique p;
     p.bruit = false;
     EXPECT_EQ(Spectro().AbsBlanc[458], p.Intensite(458, 0));
     EXPECT_EQ(Spectro().AbsBlanc[1000], p.Intensite(458, 0)) << "high anchor at the last point";
-    EXPECT_TRUE(w->BlancAct->isEnabled());
-    EXPECT_FALSE(w->StopAct->isEnabled());
-    EXPECT_FALSE(w->Progression->isVisible());
+    EXPECT_TRUE(Enfant<QAction>(*w, "BlancAct")->isEnabled());
+    EXPECT_FALSE(Enfant<QAction>(*w, "StopAct")->isEnabled());
+    EXPECT_FALSE(Enfant<QProgressBar>(*w, "Progression")->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -1424,7 +1453,7 @@ TEST_F(SpecMainTest, InstrumentSilentMidScanOrBeforeItsFirstLine)
     Connecte();
     Blanc(400, 700, 2);
     const VecteurInt blanc = Spectro().AbsBlanc;
-    w->Session.Liaison.SilenceMiniMs = 400;
+    w->Session().Liaison.SilenceMiniMs = 400;
     const QString muet = "Le spectrophotomètre n'envoie plus rien depuis 1 s : le balayage est arrêté, "
                          "les points reçus sont gardés.\nVérifier le câble, l'adaptateur et "
                          "l'alimentation du spectrophotomètre.";
@@ -1435,11 +1464,11 @@ TEST_F(SpecMainTest, InstrumentSilentMidScanOrBeforeItsFirstLine)
     w->SpectreClick();
     ASSERT_TRUE(Attends([&] { return !dialogues.messages.isEmpty(); }, 5000));
     EXPECT_EQ(dialogues.messages, QStringList({muet}));
-    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
+    EXPECT_EQ(w->Session().Liaison.etatSpectre(), esAttente);
     EXPECT_EQ(Spectro().FinLambda, 438);
-    EXPECT_FALSE(std::isnan(w->GrapheSpectre.valeurY[438]));
-    EXPECT_TRUE(w->dataOK) << "438 - 400 > 16";
-    EXPECT_TRUE(w->SpectreAct->isEnabled());
+    EXPECT_FALSE(std::isnan(w->Spectre().Graphe.valeurY[438]));
+    EXPECT_TRUE(w->Spectre().dataOK) << "438 - 400 > 16";
+    EXPECT_TRUE(Enfant<QAction>(*w, "SpectreAct")->isEnabled());
 
     // Silent from the start: the baseline stays as it was, the range end too.
     dialogues.messages.clear();
@@ -1453,13 +1482,13 @@ TEST_F(SpecMainTest, InstrumentSilentMidScanOrBeforeItsFirstLine)
                            "changé.\nVérifier le câble, l'adaptateur et l'alimentation du spectrophotomètre."}));
     EXPECT_EQ(std::memcmp(&blanc, &Spectro().AbsBlanc, sizeof blanc), 0);
     EXPECT_EQ(Spectro().FinLambda, 700);
-    EXPECT_EQ(w->FinSE->Value(), 700);
-    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
+    EXPECT_EQ(Enfant<TSpinEdit>(*w, "FinSE")->Value(), 700);
+    EXPECT_EQ(w->Session().Liaison.etatSpectre(), esAttente);
 
     // Lines 200 ms apart on the link's clock: each one restarts the watch, which then
     // allows three intervals, measured on that clock and not on the timer.
     dialogues.messages.clear();
-    w->SauvegardeAfaire = false;
+    w->Spectre().SauvegardeAfaire = false;
     THorlogeFactice horloge;
     SpectreManuel(400, 700);
     for (qint32 l = 400; l <= 410; l += 2) {
@@ -1467,13 +1496,13 @@ TEST_F(SpecMainTest, InstrumentSilentMidScanOrBeforeItsFirstLine)
         ASSERT_TRUE(Attends([&] { return Spectro().LambdaCourante == l; })) << l;
         horloge.Avance(200);
     }
-    EXPECT_EQ(w->Session.Liaison.DelaiSilenceMs(), 3 * 200);
-    EXPECT_TRUE(ResteVrai([&] { return w->Session.Liaison.etatSpectre() == esEnCours; }, 700))
-        << "the timer woke, the clock had not moved";
+    EXPECT_EQ(w->Session().Liaison.DelaiSilenceMs(), 3 * 200);
+    EXPECT_TRUE(ResteVrai([&] { return w->Session().Liaison.etatSpectre() == esEnCours; }, 700))
+        << "the real time passed, the link's clock had not moved";
     horloge.Avance(3 * 200);
     ASSERT_TRUE(Attends([&] { return !dialogues.messages.isEmpty(); }, 3000));
     EXPECT_EQ(dialogues.messages, QStringList({muet}));
-    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente);
+    EXPECT_EQ(w->Session().Liaison.etatSpectre(), esAttente);
 }
 
 // Until the new baseline has its first line the previous one stays whole: "Stop" or a
@@ -1491,24 +1520,25 @@ TEST_F(SpecMainTest, BaselineLostBeforeItsFirstLineKeepsThePreviousOne)
         else
             sim.pannes.muetApres = 0;
         dialogues.Repond(true);
-        w->BlancAct->trigger();
-        ASSERT_EQ(w->Session.Liaison.lecture(), lLigneBase) << nom;
+        Enfant<QAction>(*w, "BlancAct")->trigger();
+        ASSERT_EQ(w->Session().Liaison.lecture(), lLigneBase) << nom;
         if (cable) {
-            ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esInit; })) << nom;
+            ASSERT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esInit; }))
+                << nom;
             ASSERT_TRUE(Attends([&] { return !dialogues.messages.isEmpty(); })) << nom;
             EXPECT_TRUE(ResteVrai([&] { return dialogues.messages.size() == 1; }, 50)) << nom;
             EXPECT_EQ(dialogues.messages, QStringList({TexteLiaisonPerdue(1)})) << nom;
         } else {
-            w->StopAct->trigger();
-            EXPECT_EQ(w->Session.Liaison.etatSpectre(), esAttente) << nom;
+            Enfant<QAction>(*w, "StopAct")->trigger();
+            EXPECT_EQ(w->Session().Liaison.etatSpectre(), esAttente) << nom;
             EXPECT_TRUE(dialogues.messages.isEmpty()) << nom;
         }
         EXPECT_EQ(std::memcmp(&blanc, &Spectro().AbsBlanc, sizeof blanc), 0) << nom;
         EXPECT_EQ(Spectro().FinLambda, 640) << nom;
-        EXPECT_EQ(w->FinSE->Value(), 640) << nom;
-        EXPECT_EQ(w->blancDebut, 400) << nom << ": the baseline range is the old one";
-        EXPECT_EQ(w->blancFin, 700) << nom;
-        EXPECT_TRUE(w->blancFait) << nom;
+        EXPECT_EQ(Enfant<TSpinEdit>(*w, "FinSE")->Value(), 640) << nom;
+        EXPECT_EQ(w->Spectre().blancDebut, 400) << nom << ": the baseline range is the old one";
+        EXPECT_EQ(w->Spectre().blancFin, 700) << nom;
+        EXPECT_TRUE(w->Spectre().blancFait) << nom;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << nom;
     }
     // The file written at exit holds the previous baseline.
@@ -1524,18 +1554,18 @@ TEST_F(SpecMainTest, UnplugDuringTheDarkReadingIsReportedOnceWithoutException)
     sim.pannes.coupeSur = "MEASURE NO LAMP";
     sim.EffaceJournal();
     dialogues.Repond(true);
-    EXPECT_NO_THROW(w->BlancAct->trigger());
+    EXPECT_NO_THROW(Enfant<QAction>(*w, "BlancAct")->trigger());
     ASSERT_TRUE(Attends([&] { return !dialogues.messages.isEmpty(); }, 2000));
     EXPECT_TRUE(ResteVrai([&] { return dialogues.messages.size() == 1; }, 100));
     EXPECT_EQ(dialogues.messages, QStringList({TexteLiaisonPerdue(1)}));
     EXPECT_EQ(sim.Commandes(), QList<QByteArray>({"MEASURE NO LAMP"}));
-    EXPECT_EQ(w->Session.Liaison.etatSpectre(), esInit);
-    EXPECT_FALSE(w->StopAct->isEnabled());
+    EXPECT_EQ(w->Session().Liaison.etatSpectre(), esInit);
+    EXPECT_FALSE(Enfant<QAction>(*w, "StopAct")->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Another window asking for a reading on the lost line gets no value and no new box.
-    EXPECT_NO_THROW(EXPECT_TRUE(std::isnan(w->Session.getAbsorbance())));
-    EXPECT_NO_THROW(w->Session.GotoLambda(600));
+    EXPECT_NO_THROW(EXPECT_TRUE(std::isnan(w->Session().getAbsorbance())));
+    EXPECT_NO_THROW(w->Session().GotoLambda(600));
     EXPECT_TRUE(ResteVrai([&] { return dialogues.messages.size() == 1; }, 50));
 
     // Reconnected, then the window closed while the dark reading is awaited.
@@ -1547,10 +1577,10 @@ TEST_F(SpecMainTest, UnplugDuringTheDarkReadingIsReportedOnceWithoutException)
     dialogues.messages.clear();
     dialogues.Repond(true);
     QTimer::singleShot(200, w, [&] { w->close(); });
-    EXPECT_NO_THROW(w->BlancAct->trigger());
+    EXPECT_NO_THROW(Enfant<QAction>(*w, "BlancAct")->trigger());
     EXPECT_TRUE(ResteVrai([&] { return dialogues.messages.isEmpty(); }, 50))
         << dialogues.messages.join('|').toStdString();
-    EXPECT_FALSE(w->Session.Port.EstOuvert());
+    EXPECT_FALSE(w->Session().Port.EstOuvert());
     for (const QByteArray& commande : sim.Commandes())
         EXPECT_FALSE(commande.startsWith("SCAN")) << commande.constData();
 }
@@ -1558,7 +1588,7 @@ TEST_F(SpecMainTest, UnplugDuringTheDarkReadingIsReportedOnceWithoutException)
 // A file that cannot be a spectrum is refused with a message; the spectrum shown stays.
 TEST_F(SpecMainTest, HugeOrBinaryFileLeavesTheShownSpectrum)
 {
-    Vecteur& v = w->GrapheSpectre.valeurY;
+    Vecteur& v = w->Spectre().Graphe.valeurY;
     v.fill(PasDeValeur());
     for (qint32 l = 400; l <= 700; l += 2)
         v[l] = 0.25;
@@ -1577,7 +1607,7 @@ TEST_F(SpecMainTest, HugeOrBinaryFileLeavesTheShownSpectrum)
         f.close();
         dialogues.messages.clear();
         dialogues.Repond(true, nom);
-        w->OuvrirAct->trigger();
+        Enfant<QAction>(*w, "OuvrirAct")->trigger();
         ASSERT_EQ(dialogues.messages.size(), 1) << c.nom;
         EXPECT_TRUE(dialogues.messages[0].contains(c.debut)) << dialogues.messages[0].toStdString();
         EXPECT_EQ(std::memcmp(&avant, &v, sizeof avant), 0) << c.nom;
@@ -1596,9 +1626,9 @@ QByteArray Octets(const QString& nom)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The wheel zooms the wavelengths around the pointer, "Ajuster A" fits the absorbance, the
-// keys zoom and "Tout voir" returns; scans, files and the bytes sent never see the view.
-TEST_F(SpecMainTest, WheelZoomsAroundThePointerAndTheViewChangesNoByteSentOrSaved)
+// A sample scan of 400..700 nm over the baseline, as the sample cell holds it; returns
+// the bytes the scan sent.
+QByteArray SpecMainTest::SpectreEchantillon()
 {
     Connecte();
     Blanc(400, 700, 2);
@@ -1606,15 +1636,41 @@ TEST_F(SpecMainTest, WheelZoomsAroundThePointerAndTheViewChangesNoByteSentOrSave
     sim.EffaceJournal();
     dialogues.Repond(true);
     w->SpectreClick();
-    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }));
-    const QByteArray octetsBalayage = sim.Journal();
-    ASSERT_TRUE(octetsBalayage.contains("SCAN:400:702:2"));
-    QTemporaryDir dossier;
-    ASSERT_TRUE(w->Spectre.Sauve(dossier.filePath("avant.txt"), "10/12/2026 12:00"));
+    EXPECT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esAttente; }));
+    return sim.Journal();
+}
 
-    Tgraphe& g = w->GrapheSpectre;
+// Wheel notches (forward: closer) with the pointer at column x, halfway down the graph.
+void SpecMainTest::Molette(qint32 x, int crans)
+{
+    const Tgraphe& g = w->Spectre().Graphe;
+    const QPoint pointeur(x, (g.LimiteCourbe.Top + g.LimiteCourbe.Bottom) / 2);
+    TZoneImage* zone = Enfant<TZoneImage>(*w, "PaintBox");
+    for (int cran = 0; cran < crans; ++cran) {
+        QWheelEvent molette(pointeur, zone->mapToGlobal(pointeur), {}, {0, 120}, Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(zone, &molette);
+        ASSERT_TRUE(molette.isAccepted());
+    }
+    ASSERT_TRUE(zone->Prepare());
+}
+
+// "Ajust&er A" from its Alt letter, in the active window.
+void SpecMainTest::AjusteA()
+{
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(Attends([&] { return w->Zoom().AAjuste(); }, 2000));
+}
+
+// The wheel zooms the wavelengths around the pointer, "Ajuster A" fits the absorbance, the
+// keys zoom and "Tout voir" returns.
+TEST_F(SpecMainTest, WheelZoomsAroundThePointerAndKeysAroundTheMiddle)
+{
+    SpectreEchantillon();
+    Tgraphe& g = w->Spectre().Graphe;
     const Tmonde xAvant = g.mondeX;
-    const Tmonde yAvant = g.mondeY;
     const auto lambdaEn = [&](qint32 x) {
         double l = 0, a = 0;
         g.MondeXY(x, 0, l, a);
@@ -1622,27 +1678,22 @@ TEST_F(SpecMainTest, WheelZoomsAroundThePointerAndTheViewChangesNoByteSentOrSave
     };
     const qint32 x = g.LimiteCourbe.Left + (g.LimiteCourbe.Right - g.LimiteCourbe.Left) / 3;
     const double lambda = lambdaEn(x);
-    const QPoint pointeur(x, (g.LimiteCourbe.Top + g.LimiteCourbe.Bottom) / 2);
-    for (int cran = 0; cran < 4; ++cran) {
-        QWheelEvent molette(pointeur, w->PaintBox->mapToGlobal(pointeur), {}, {0, 120}, Qt::NoButton,
-                            Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(w->PaintBox, &molette);
-        ASSERT_TRUE(molette.isAccepted());
-    }
-    ASSERT_TRUE(w->PaintBox->Prepare());
+    Molette(x, 4);
     EXPECT_NEAR(g.mondeX.maxi - g.mondeX.mini, (xAvant.maxi - xAvant.mini) * std::pow(FacteurCran, 4), 1e-9);
     EXPECT_NEAR(lambdaEn(x), lambda, 1.0) << "the wavelength under the pointer stays under it";
-    EXPECT_TRUE(w->PaintBox->accessibleDescription().startsWith(
-        QStringLiteral("Spectre, %1 à %2 nm").arg(qRound(g.mondeX.mini)).arg(qRound(g.mondeX.maxi))));
+    EXPECT_TRUE(Enfant<TZoneImage>(*w, "PaintBox")
+                    ->accessibleDescription()
+                    .startsWith(QStringLiteral("Spectre, %1 à %2 nm")
+                                    .arg(qRound(g.mondeX.mini))
+                                    .arg(qRound(g.mondeX.maxi))));
 
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    QTest::keyClick(w, Qt::Key_E, Qt::AltModifier);     // "Ajust&er A"
-    ASSERT_TRUE(Attends([&] { return w->Zoom.AAjuste(); }, 2000));
-    const std::optional<TVueAxe> a = PlageAbsorbance(w->Panneau->Superposition().Visibles(), {g.mondeX.mini, g.mondeX.maxi});
+    AjusteA();
+    const std::optional<TVueAxe> a =
+        PlageAbsorbance(Enfant<TPanneauSpectre>(*w, "Panneau")->Superposition().Visibles(),
+                        {g.mondeX.mini, g.mondeX.maxi});
     ASSERT_TRUE(a);
     EXPECT_EQ((TVueAxe{g.mondeY.mini, g.mondeY.maxi}), *a);
-    ASSERT_TRUE(w->PaintBox->Prepare());
+    ASSERT_TRUE(Enfant<TZoneImage>(*w, "PaintBox")->Prepare());
 
     // The keyboard: Ctrl++ closer around the middle, Ctrl+- back.
     const double ecart = g.mondeX.maxi - g.mondeX.mini;
@@ -1653,31 +1704,43 @@ TEST_F(SpecMainTest, WheelZoomsAroundThePointerAndTheViewChangesNoByteSentOrSave
     QTest::keyClick(w, Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_NEAR(g.mondeX.maxi - g.mondeX.mini, ecart, 1e-9);
 
-    // Zoomed and fitted, a scan over the same range sends the same bytes and the file
-    // holds the same bytes.
-    EXPECT_EQ(Spectro().DebutLambda, 400);
-    EXPECT_EQ(Spectro().FinLambda, 700);
-    ASSERT_TRUE(w->Spectre.Sauve(dossier.filePath("zoom.txt"), "10/12/2026 12:00"));
-    EXPECT_EQ(Octets(dossier.filePath("zoom.txt")), Octets(dossier.filePath("avant.txt")));
-    const Tmonde xZoom = g.mondeX;
-    sim.EffaceJournal();
-    dialogues.Repond(true);
-    w->SpectreClick();
-    ASSERT_TRUE(Attends([&] { return w->Session.Liaison.etatSpectre() == esAttente; }));
-    EXPECT_EQ(sim.Journal(), octetsBalayage);
-    EXPECT_EQ(g.mondeX.mini, xZoom.mini) << "a new scan keeps the wavelength view";
-    EXPECT_EQ(g.mondeX.maxi, xZoom.maxi);
-    EXPECT_EQ(g.mondeY.mini, yAvant.mini) << "... and the absorbance axis is the window's again";
-    EXPECT_DOUBLE_EQ(g.mondeY.maxi, g.MaxiY());
-
     // "Tout voir" (Ctrl+0) returns to the whole range; the Alt letters of both are free.
-    ASSERT_TRUE(w->PaintBox->Prepare());
+    ASSERT_TRUE(Enfant<TZoneImage>(*w, "PaintBox")->Prepare());
     QTest::keyClick(w, Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(g.mondeX.mini, xAvant.mini);
     EXPECT_EQ(g.mondeX.maxi, xAvant.maxi);
     const QStringList lettres = Mnemoniques(*w);
     EXPECT_EQ(lettres.count("E"), 1);
     EXPECT_EQ(lettres.count("V"), 1);
+}
+
+// Zoomed and fitted, a scan over the same range sends the same bytes and the file holds
+// the same bytes: scans, files and the bytes sent never see the view.
+TEST_F(SpecMainTest, TheViewChangesNoByteSentOrSaved)
+{
+    const QByteArray octetsBalayage = SpectreEchantillon();
+    ASSERT_TRUE(octetsBalayage.contains("SCAN:400:702:2"));
+    QTemporaryDir dossier;
+    ASSERT_TRUE(w->Spectre().Sauve(dossier.filePath("avant.txt"), "10/12/2026 12:00"));
+    Tgraphe& g = w->Spectre().Graphe;
+    const Tmonde yAvant = g.mondeY;
+    Molette(g.LimiteCourbe.Left + (g.LimiteCourbe.Right - g.LimiteCourbe.Left) / 3, 4);
+    AjusteA();
+
+    EXPECT_EQ(Spectro().DebutLambda, 400);
+    EXPECT_EQ(Spectro().FinLambda, 700);
+    ASSERT_TRUE(w->Spectre().Sauve(dossier.filePath("zoom.txt"), "10/12/2026 12:00"));
+    EXPECT_EQ(Octets(dossier.filePath("zoom.txt")), Octets(dossier.filePath("avant.txt")));
+    const Tmonde xZoom = g.mondeX;
+    sim.EffaceJournal();
+    dialogues.Repond(true);
+    w->SpectreClick();
+    ASSERT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esAttente; }));
+    EXPECT_EQ(sim.Journal(), octetsBalayage);
+    EXPECT_EQ(g.mondeX.mini, xZoom.mini) << "a new scan keeps the wavelength view";
+    EXPECT_EQ(g.mondeX.maxi, xZoom.maxi);
+    EXPECT_EQ(g.mondeY.mini, yAvant.mini) << "... and the absorbance axis is the window's again";
+    EXPECT_DOUBLE_EQ(g.mondeY.maxi, g.MaxiY());
 }
 
 } // namespace

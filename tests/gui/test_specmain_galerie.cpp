@@ -5,6 +5,7 @@
 #include "graph/canevas.h"
 #include "simulateur.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "support/ports.h"
 #include "windows/panneauspectre.h"
 #include "windows/specmain.h"
@@ -49,39 +50,43 @@ TEST(SpecMainGalerie, AvantConnexionEtSpectreFini)
     Photo(w, "spectrum-window-connection.png");
 
     w.ConnectionBtnClick();
-    ASSERT_EQ(w.Session.Liaison.etatSpectre(), esAttente);
-    w.PasSE->SetValue(1);
-    w.FinSE->SetValue(900);
-    w.DebutSE->SetValue(300);
+    ASSERT_EQ(w.Session().Liaison.etatSpectre(), esAttente);
+    Enfant<TSpinEdit>(w, "PasSE")->SetValue(1);
+    Enfant<TSpinEdit>(w, "FinSE")->SetValue(900);
+    Enfant<TSpinEdit>(w, "DebutSE")->SetValue(300);
     dialogues.Repond(true);
     w.BlancClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Session.Liaison.lecture() == lNone; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Session().Liaison.lecture() == lNone; }, 20000));
     sim.MetCuve(cuEchantillon);
     dialogues.Repond(true);
     w.SpectreClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Session.Liaison.etatSpectre() == esAttente; }, 20000));
-    w.PaintBoxMouseMove(w.PaintBox->width() / 2, w.PaintBox->height() / 2);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.Session().Liaison.etatSpectre() == esAttente; }, 20000));
+    w.PaintBoxMouseMove(Enfant<TZoneImage>(w, "PaintBox")->width() / 2,
+                        Enfant<TZoneImage>(w, "PaintBox")->height() / 2);
     Photo(w, "spectrum-window-scan.png");
 
     // The scan kept, a second one at a lower concentration over it: two spectra, their
     // legend, the new one's λmax and colour.
-    w.Panneau->GarderClick();
+    Enfant<TPanneauSpectre>(w, "Panneau")->GarderClick();
     QTest::qWait(1000);         // a name of its own: "Spectre hh:mm:ss" of the next second
     sim.physique.concentration = 0.45;
     dialogues.Repond(true);     // the first scan is not saved: go on
     dialogues.Repond(true);
     w.SpectreClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Session.Liaison.etatSpectre() == esAttente; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w.Session().Liaison.etatSpectre() == esAttente; }, 20000));
     Photo(w, "spectrum-window-overlays.png");
 
     // Both spectra zoomed on the band around λmax, the absorbance fitted to them.
-    ASSERT_TRUE(w.PaintBox->Prepare());
+    ASSERT_TRUE(Enfant<TZoneImage>(w, "PaintBox")->Prepare());
     qint32 x = 0, y = 0;
-    w.GrapheSpectre.WindowXY(w.Panneau->Pics().LambdaMax().lambda, 0, x, y);
+    w.Spectre().Graphe.WindowXY(Enfant<TPanneauSpectre>(w, "Panneau")->Pics().LambdaMax().lambda, 0,
+                                x, y);
     w.PaintBoxMolette(x, y, 6);
     w.AjusterAClick();
-    ASSERT_TRUE(w.PaintBox->Prepare());
-    w.PaintBoxMouseMove(x, w.PaintBox->height() / 2);
+    ASSERT_TRUE(Enfant<TZoneImage>(w, "PaintBox")->Prepare());
+    w.PaintBoxMouseMove(x, Enfant<TZoneImage>(w, "PaintBox")->height() / 2);
     Photo(w, "spectrum-window-zoom.png");
 }
 

@@ -107,10 +107,16 @@ TEST_F(CinetiqueSimulee, AMissedReadingAddsNoPointAndTheRunGoesOn)
 
     sim.pannes.avaleLecture = 3;    // the one due at 6 s
     form.StartBtnClick();
-    for (int i = 0; i < 3; ++i) {
-        horloge.Avance(3000);
-        form.TimerTimer();
-    }
+    // The link waits for the missing reply on the test's clock: the test runs the wait
+    // out, and the next reading still falls due at 9 s.
+    const qint64 attente = TLiaison::DelaiMs(3);
+    horloge.Avance(3000);
+    form.TimerTimer();
+    horloge.Avance(3000);
+    QTimer::singleShot(0, [this, attente] { horloge.Avance(attente); });
+    form.TimerTimer();
+    horloge.Avance(3000 - attente);
+    form.TimerTimer();
     ASSERT_EQ(form.EtatAcq(), eaEnCours);
     ASSERT_EQ(form.Cinetique.Graphe.NbrePoints, 3);
     EXPECT_EQ(form.Cinetique.Graphe.valeurX[1], 3);

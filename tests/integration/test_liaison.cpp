@@ -1,6 +1,7 @@
 // The serial link against simulated instruments over real pseudo-terminals.
 
 #include "banc.h"
+#include "support/horlogefactice.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -383,6 +384,66 @@ TEST_F(Liaison, TimeoutKeepsTheExpectationAndALateReplyIsStillHandled)
     sim.pannes.retardMs = 0;
     EXPECT_TRUE(std::isnan(liaison->getAbsorbance()));
     EXPECT_EQ(liaison->lecture(), lAbs);
+}
+
+// On a test's clock a wait ends exactly at its deadline, neither a tick early nor for the
+// real time that passed; the real-time timeout above keeps the event loop's own timers.
+TEST_F(Liaison, WaitEndsWhenTheClockInUseReachesItsDeadline)
+{
+    TSimulateur& sim = Connecte();
+    THorlogeFactice horloge;
+    for (const qint32 s : {1, 3, 10}) {
+        const qint64 delai = TLiaison::DelaiMs(s);
+        const qint64 debut = horloge.ms;
+        sim.pannes.ignoreProchaines = 1;
+        // One millisecond short, then the last one, each from the waiting loop.
+        QTimer::singleShot(0, [&horloge, delai] {
+            horloge.Avance(delai - 1);
+            QTimer::singleShot(0, [&horloge] { horloge.Avance(1); });
+        });
+        // Should the wait miss its deadline, "Stop" ends it, late.
+        QTimer secours;
+        secours.setSingleShot(true);
+        QObject::connect(&secours, &QTimer::timeout, [this] { liaison->Attend(lNone); });
+        secours.start(3000);
+        QElapsedTimer t;
+        t.start();
+        liaison->EnvoieCommande(lBlanc, s, "Blanc", "MEASURE WITH LAMP");
+        EXPECT_EQ(horloge.ms - debut, delai) << s << " s";
+        EXPECT_LT(t.elapsed(), 1000) << s << " s: the real time plays no part";
+        EXPECT_EQ(liaison->lecture(), lBlanc) << s << " s";
+        EXPECT_EQ(vue.sabliers, 0) << s << " s";
+        liaison->Attend(lNone);
+    }
+}
+
+// A scan's silence watch runs on the clock in use too: it allows the positioning before
+// the first line, starts again at each line, and ends the scan at the millisecond.
+TEST_F(Liaison, SilenceWatchRingsOnTheClockInUse)
+{
+    TSimulateur& sim = Connecte();
+    THorlogeFactice horloge;
+    sim.pannes.ignoreProchaines = 1; // the scan command: the test sends the lines
+    spectro.LambdaCourante = 640;
+    spectro.DebutLambda = 400;
+    liaison->DemarreBalayage(lSpectre, "SCAN:400:500:2");
+    const qint64 avantPremiere = liaison->DelaiSilenceMs();
+    EXPECT_EQ(avantPremiere,
+              TLiaison::SilenceMiniMsDefaut + 1000 * TLiaison::AttenteGoto(400, 640));
+    horloge.Avance(avantPremiere - 1);
+    ASSERT_EQ(liaison->lecture(), lSpectre) << "travel to the start of the range";
+    Emet(sim, "400:1234\r");
+    ASSERT_EQ(vue.lignesSpectre.size(), 1);
+    horloge.Avance(TLiaison::SilenceMiniMsDefaut - 1);
+    EXPECT_EQ(liaison->lecture(), lSpectre) << "the line started the watch again";
+    EXPECT_TRUE(vue.erreurs.isEmpty());
+    horloge.Avance(1);
+    EXPECT_EQ(liaison->lecture(), lNone);
+    EXPECT_EQ(liaison->etatSpectre(), esAttente);
+    ASSERT_TRUE(AttendsQue([&] { return !vue.erreurs.isEmpty(); }));
+    EXPECT_TRUE(
+        vue.erreurs.front().startsWith("Le spectrophotomètre n'envoie plus rien depuis 5 s"))
+        << vue.erreurs.front().toStdString();
 }
 
 TEST_F(Liaison, AFailedReadingYieldsNoValueNeverThePreviousOne)
