@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -256,6 +257,7 @@ void TCinetiqueForm::StartBtnClick()
     erreurSignalee_ = false;
     journalSignale_ = false;
     restaure_ = false;
+    autreSession_ = false;
     selection_ = false;
     panneauAnalyse_->TraceInitial();
     Cinetique.Demarre();
@@ -381,10 +383,11 @@ void TCinetiqueForm::ResetBtnClick()
     Cinetique.Graphe.NbrePoints = 0;
     Cinetique.Graphe.ListeRepere.clear();
     OscilloPaint();
-    // A run taken back from a journal was measured in another session: wavelength and
-    // blank are to be set again before a new one.
-    if (restaure_) {
-        restaure_ = false;
+    // A run measured in another session: wavelength and blank are to be set again
+    // before a new one.
+    restaure_ = false;
+    if (autreSession_) {
+        autreSession_ = false;
         SetEtatAcq(eaReglageLambda);
     } else {
         SetEtatAcq(eaAttente);
@@ -590,15 +593,7 @@ void TCinetiqueForm::Analyser()
 {
     if (EtatAcq() != eaTerminee)
         return;
-    const int i = panneauAnalyse_->PlageCB->currentIndex();
-    double t1 = 0, t2 = 0;
-    if (i >= 0 && i < plages_.size()) {
-        t1 = plages_[i].t1;
-        t2 = plages_[i].t2;
-    } else if (selection_) {
-        t1 = selT1_;
-        t2 = selT2_;
-    }
+    const auto [t1, t2] = PlageChoisie();
     const TOptionsAnalyse options = panneauAnalyse_->Options();
     plage_ = PlageTemps(Cinetique.Graphe.valeurX, Cinetique.Graphe.NbrePoints, t1, t2);
     analyse_ = AnalysePlage(Cinetique.Graphe.valeurX, Cinetique.Graphe.valeurY,
@@ -607,6 +602,28 @@ void TCinetiqueForm::Analyser()
     panneauAnalyse_->AfficheResultats(texte);
     PrepareLineaire();
     OscilloPaint();
+}
+
+TPlageExp TCinetiqueForm::PlageChoisie() const
+{
+    const int i = panneauAnalyse_->PlageCB->currentIndex();
+    if (i >= 0 && i < plages_.size())
+        return {plages_[i].t1, plages_[i].t2};
+    if (selection_)
+        return {selT1_, selT2_};
+    return {};
+}
+
+void TCinetiqueForm::ChoisitPlage(const TPlageExp& plage)
+{
+    for (int i = 0; i < plages_.size(); ++i)
+        if (plages_[i].t1 == plage.t1 && plages_[i].t2 == plage.t2) {
+            const QSignalBlocker bloque(panneauAnalyse_->PlageCB);
+            panneauAnalyse_->PlageCB->setCurrentIndex(i);
+            Analyser();
+            return;
+        }
+    SelectionneTemps(plage.t1, plage.t2);
 }
 
 void TCinetiqueForm::PrepareLineaire()
@@ -775,6 +792,13 @@ void TCinetiqueForm::ProposeRecuperation()
 
 void TCinetiqueForm::Restaure(const TRunCinetique& run)
 {
+    restaure_ = true;
+    dejaSauve_ = false;
+    AfficheRunTermine(run);
+}
+
+void TCinetiqueForm::AfficheRunTermine(const TRunCinetique& run)
+{
     timer_->stop();
     ++numeroRun_;
     Cinetique.Graphe.Reset();
@@ -787,9 +811,9 @@ void TCinetiqueForm::Restaure(const TRunCinetique& run)
     Cinetique.Graphe.ListeRepere = run.Reperes;
     Cinetique.Graphe.mondeX.maxi = Cinetique.DureeMesure;
     debutRun_ = run.Debut;
-    dejaSauve_ = false;
-    restaure_ = true;
+    autreSession_ = true;
     selection_ = false;
+    panneauAnalyse_->TraceInitial();
     AfficheDuree();
     reglages_->AfficheDeltat(Cinetique.DeltatMesure);
     reglages_->VideLectures();
@@ -871,6 +895,45 @@ void TCinetiqueForm::SauveFichier()
 bool TCinetiqueForm::TravailNonSauve() const
 {
     return EtatAcq() == eaEnCours || (EtatAcq() == eaTerminee && !dejaSauve_);
+}
+
+// ---------------------------------------------------------------------------------------
+// The window's share of an experiment
+
+void TCinetiqueForm::Range(TExperience& e) const
+{
+    e.cinetiques = runsPrecedents_;
+    if (Cinetique.Graphe.NbrePoints <= 0)
+        return;
+    TRunExp run = RunExp(RunCourant());
+    if (EtatAcq() == eaTerminee)
+        run.plage = PlageChoisie();
+    run.aInfNul = panneauAnalyse_->AInfZeroCB->isChecked();
+    e.cinetiques.push_back(std::move(run));
+}
+
+void TCinetiqueForm::Reprend(const TExperience& e)
+{
+    if (e.cinetiques.empty()) {
+        runsPrecedents_.clear();
+        if (EtatAcq() == eaEnCours || EtatAcq() == eaTerminee)
+            ResetBtnClick();
+        return;
+    }
+    runsPrecedents_.assign(e.cinetiques.begin(), e.cinetiques.end() - 1);
+    const TRunExp& run = e.cinetiques.back();
+    // The run held gives way to the one reopened, with its journal.
+    if (journal_.EstOuvert() || restaure_)
+        SupprimeJournal();
+    restaure_ = false;
+    dejaSauve_ = true;
+    {
+        const QSignalBlocker bloque(panneauAnalyse_->AInfZeroCB);
+        panneauAnalyse_->AInfZeroCB->setChecked(run.aInfNul);
+    }
+    AfficheRunTermine(RunCinetique(run));
+    if (run.plage)
+        ChoisitPlage(*run.plage);
 }
 
 void TCinetiqueForm::FormClose()

@@ -917,6 +917,59 @@ TEST_F(Cinetique, SpanBetweenMarkersOrDraggedOnTheGraph)
     EXPECT_EQ(form->Analyse().nbrePoints, 42);
 }
 
+// The run goes into an experiment with the span analysed and the A∞ choice, and comes back
+// in a new window exactly so: same points, settings, span, choice and analysis, nothing to save.
+TEST_F(Sauvegarde, ExperimentKeepsTheRunItsSpanAndChoiceAndReopensIt)
+{
+    const auto choisitListe = [&] { Enfant<QComboBox>(*form, "PlageCB")->setCurrentIndex(1); };
+    const auto glisse = [&] { form->SelectionneTemps(13, 2.5); };
+    for (const auto& [choix, plage] : {std::pair<std::function<void()>, TPlageExp>{choisitListe, {7, 10}},
+                                       {glisse, {2.5, 13}}}) {
+        choix();
+        Enfant<QCheckBox>(*form, "AInfZeroCB")->setChecked(true);
+        const QString analyse = Resultats(*form)->text();
+        const int indice = Enfant<QComboBox>(*form, "PlageCB")->currentIndex();
+        TExperience e;
+        e.cinetiques.resize(2);     // what the window held before is replaced
+        form->Range(e);
+        ASSERT_EQ(e.cinetiques.size(), 1u);
+        const TRunExp& run = e.cinetiques[0];
+        EXPECT_EQ(run.t, std::vector<double>({0, 3, 6, 9, 12, 15}));
+        EXPECT_EQ(run.a[3], 0.00001234);
+        EXPECT_EQ(run.reperes, ListeReperes({{7, "ajout"}, {10, ""}}));
+        EXPECT_EQ(run.lambda, 600);
+        EXPECT_EQ(run.deltat, 3);
+        EXPECT_EQ(run.duree, 30);
+        EXPECT_EQ(run.plage, plage);
+        EXPECT_TRUE(run.aInfNul);
+
+        // An earlier run of the experiment stays in it; the last one is shown.
+        TExperience ouverte = e;
+        ouverte.cinetiques.insert(ouverte.cinetiques.begin(), TRunExp{});
+        Cree();
+        form->Reprend(ouverte);
+        EXPECT_EQ(form->EtatAcq(), eaTerminee);
+        EXPECT_FALSE(form->TravailNonSauve());
+        EXPECT_EQ(Enfant<QComboBox>(*form, "PlageCB")->currentIndex(), indice);
+        EXPECT_TRUE(Enfant<QCheckBox>(*form, "AInfZeroCB")->isChecked());
+        EXPECT_EQ(Resultats(*form)->text(), analyse);
+        EXPECT_EQ(Enfant<TSpinEdit>(*form, "LambdaSE")->Value(), 600);
+        EXPECT_EQ(Enfant<QLineEdit>(*form, "DureeEdit")->text(), "00:00:30");
+        TExperience rangee;
+        form->Range(rangee);
+        EXPECT_EQ(rangee.cinetiques, ouverte.cinetiques);
+        // A new run starts from the wavelength step.
+        form->ResetBtnClick();
+        EXPECT_EQ(form->EtatAcq(), eaReglageLambda);
+        TExperience sansRun;
+        form->Range(sansRun);
+        EXPECT_EQ(sansRun.cinetiques, std::vector<TRunExp>({TRunExp{}}));
+        // The next case starts from the same finished run.
+        form->Reprend(e);
+        form->FormDDE = formDDE.get();
+    }
+}
+
 TEST_F(Cinetique, CsvExportAndAnalysisCopyThroughTheWindow)
 {
     const LocaleFixe francais(QLocale::French, QLocale::France);
