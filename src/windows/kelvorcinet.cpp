@@ -133,6 +133,18 @@ void TCinetiqueForm::Relie()
             &TCinetiqueForm::ExporteCsvClick);
     connect(panneauAnalyse_->CopieAnalyseBtn, &QPushButton::clicked, this,
             &TCinetiqueForm::CopieAnalyseClick);
+    appareil_.SuitEtat(this, [this] { MajEnLigne(); });
+}
+
+void TCinetiqueForm::MajEnLigne()
+{
+    const bool enLigne = appareil_.EnLigne();
+    grands_->EnLigne(enLigne);
+    barre_->EnLigne(enLigne);
+    if (!enLigne)
+        barreEtat_->showMessage(IndicationHorsLigne);
+    else if (barreEtat_->currentMessage() == IndicationHorsLigne)
+        barreEtat_->clearMessage();
 }
 
 void TCinetiqueForm::FormCreate()
@@ -196,6 +208,7 @@ void TCinetiqueForm::SetEtatAcq(TEtatAcquisition etat)
         Cinetique.Graphe.SetMonde(0, 0, Cinetique.DureeMesure, m);
         MajPanneauAnalyse();
     }
+    MajEnLigne();
 }
 
 void TCinetiqueForm::InitAttente()

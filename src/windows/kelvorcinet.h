@@ -134,6 +134,8 @@ protected:
 private:
     void Construit();
     void Relie();
+    // The controls that talk to the instrument follow whether one answers.
+    void MajEnLigne();
     void AfficheDuree();
     ListeReperes Reperes() const;
     void ArmeTimer();

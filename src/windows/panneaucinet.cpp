@@ -61,7 +61,28 @@ template <class T> T* Nomme(T* w, const char* nom)
     return w;
 }
 
+const char* const ProprieteIndication = "kelvorIndication";
+
+// A control's own hint, kept to come back when the instrument answers again.
+void IndicationPropre(QWidget* w, const QString& indication)
+{
+    w->setProperty(ProprieteIndication, indication);
+    Indication(w, indication);
+}
+
+// A control that talks to the instrument: enabled with its own hint while one answers,
+// disabled with the reason otherwise.
+void ActiveSiEnLigne(QWidget* w, bool enLigne)
+{
+    w->setEnabled(enLigne);
+    Indication(w, enLigne ? w->property(ProprieteIndication).toString() : IndicationHorsLigne);
+}
+
 } // namespace
+
+const QString IndicationHorsLigne =
+    QStringLiteral("Connecter d'abord le spectrophotomètre (bouton « Connection » de la fenêtre "
+                   "principale).");
 
 TSpinButton::TSpinButton(const QString& nom, QWidget* parent) : QWidget(parent)
 {
@@ -100,8 +121,7 @@ TBarreCinet::TBarreCinet(QWidget* parent) : QWidget(parent)
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::StrongFocus);
-        if (!conseil.isEmpty())
-            Indication(b, conseil);
+        IndicationPropre(b, conseil);
         lb->addWidget(b);
         return b;
     };
@@ -132,6 +152,11 @@ void TBarreCinet::Montre(const TControlesCinetique& c)
     ExitBtn->setVisible(c.ExitBtn);
     ZeroBtnBis->setVisible(c.ZeroBtnBis);
     RepereBtn->setEnabled(c.RepereBtn);
+}
+
+void TBarreCinet::EnLigne(bool enLigne)
+{
+    ActiveSiEnLigne(ZeroBtnBis, enLigne);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -234,8 +259,7 @@ TGrandsBoutons::TGrandsBoutons(QWidget* parent) : QWidget(parent)
         f.setPointSizeF(f.pointSizeF() * 1.3);
         f.setBold(true);
         b->setFont(f);
-        if (!conseil.isEmpty())
-            Indication(b, conseil);
+        IndicationPropre(b, conseil);
         lg->addWidget(b);
         return b;
     };
@@ -264,6 +288,12 @@ void TGrandsBoutons::CliqueVisible()
             b->click();
             return;
         }
+}
+
+void TGrandsBoutons::EnLigne(bool enLigne)
+{
+    for (QPushButton* b : {LambdaBtn, ZeroBtn, StartBtn})
+        ActiveSiEnLigne(b, enLigne);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -23,6 +23,9 @@ class TDestinations;
 class TLecture;
 class TSpinEdit;
 
+// Why the controls that talk to the instrument are disabled.
+extern const QString IndicationHorsLigne;
+
 // Up and down arrows side by side with nothing to show (the tool panels' spin button).
 class TSpinButton : public QWidget
 {
@@ -43,6 +46,8 @@ public:
     explicit TBarreCinet(QWidget* parent);
     // The buttons a state of the run shows or enables.
     void Montre(const TControlesCinetique& c);
+    // The blank needs an instrument that answers.
+    void EnLigne(bool enLigne);
 
     QToolButton* SaveBtn = nullptr;
     TDestinations* Destinations = nullptr;
@@ -89,6 +94,8 @@ public:
     bool Montre(const TControlesCinetique& c);
     // The space bar's click, on the one that shows.
     void CliqueVisible();
+    // Each of them talks to the instrument: enabled only while one answers.
+    void EnLigne(bool enLigne);
 
     QPushButton* LambdaBtn = nullptr;
     QPushButton* ZeroBtn = nullptr;

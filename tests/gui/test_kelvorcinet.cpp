@@ -2,6 +2,7 @@
 
 #include "mesure/csvcinet.h"
 #include "windows/kelvorconst.h"
+#include "windows/panneaucinet.h"
 #include "windows/spectdde.h"
 #include "instrument/cfgspect.h"
 #include "instrument/inifile.h"
@@ -67,6 +68,8 @@ public:
     QStringList journal;
     QList<double> rendues;  // every value returned, in order
     bool enCours = false;
+    bool enLigne = true;
+    std::function<void()> suivi;
 
     void GotoLambda(qint32 lambda) override { journal << QStringLiteral("GOTO %1").arg(lambda); }
     void SetBlancProc() override { journal << QStringLiteral("BLANC"); }
@@ -82,6 +85,14 @@ public:
     }
     void SetMode(Tmode acq) override { journal << QStringLiteral("MODE %1").arg(acq); }
     bool EchangeEnCours() const override { return enCours; }
+    bool EnLigne() const override { return enLigne; }
+    void SuitEtat(QObject*, std::function<void()> etat) override { suivi = std::move(etat); }
+    // The connection made or lost, as the instrument service tells its followers.
+    void Connecte(bool oui)
+    {
+        enLigne = oui;
+        suivi();
+    }
 };
 
 class Cinetique : public ::testing::Test
@@ -1137,6 +1148,51 @@ TEST_F(Cinetique, RecoveryIsOfferedAtTheFirstShowingAndTakenOrDeclined)
     form->show();
     Attends([] { return false; }, 50);
     EXPECT_TRUE(dialogues.questions.isEmpty());
+}
+
+// Without an instrument the window still opens: a rescued run is analysed and saved, and
+// every control that would talk to the instrument waits, saying why, until one answers.
+TEST_F(Cinetique, WithoutAnInstrumentARescuedRunIsAnalysedAndSavedAndTheRunWaitsForIt)
+{
+    {
+        TJournalCinet j;
+        j.Commence(QDateTime(QDate(2026, 12, 10), QTime(14, 2, 31)), 512, 4, 200);
+        for (int i = 0; i < 8; ++i)
+            j.AjoutePoint(i, 4 * i, 0.8 * std::exp(-i / 3.0));
+    }
+    appareil.enLigne = false;
+    dialogues.Repond(true);
+    Cree();
+    ASSERT_TRUE(Attends([&] { return !dialogues.questions.isEmpty(); }));
+    ASSERT_EQ(form->EtatAcq(), eaTerminee);
+    EXPECT_TRUE(form->Analyse().valide);
+    const auto horsLigne = [&](const char* nom) {
+        const QWidget* w = Enfant<QWidget>(*form, nom);
+        return !w->isEnabled() && w->toolTip() == IndicationHorsLigne &&
+               w->statusTip() == IndicationHorsLigne &&
+               w->accessibleDescription() == IndicationHorsLigne;
+    };
+    EXPECT_TRUE(horsLigne("ZeroBtnBis"));
+    EXPECT_EQ(Enfant<QStatusBar>(*form, "BarreEtat")->currentMessage(), IndicationHorsLigne);
+    form->KurvalisMClick(Enfant<QAction>(*form, "ClipM"));
+    EXPECT_TRUE(form->DejaSauve());
+    EXPECT_TRUE(LitPressePapier().contains("\r\n28\t"));
+
+    form->ResetBtnClick();
+    ASSERT_EQ(form->EtatAcq(), eaReglageLambda);
+    EXPECT_TRUE(horsLigne("LambdaBtn"));
+    QTest::keyClick(Enfant<QLineEdit>(*form, "EditBidon"), Qt::Key_Space);
+    EXPECT_TRUE(appareil.journal.isEmpty());
+
+    appareil.Connecte(true);
+    for (const char* nom : {"LambdaBtn", "ZeroBtn", "StartBtn", "ZeroBtnBis"})
+        EXPECT_TRUE(Enfant<QWidget>(*form, nom)->isEnabled()) << nom;
+    EXPECT_EQ(Enfant<QWidget>(*form, "LambdaBtn")->statusTip(), "Validation de la longueur d'onde");
+    EXPECT_TRUE(Enfant<QStatusBar>(*form, "BarreEtat")->currentMessage().isEmpty());
+    QTest::keyClick(Enfant<QLineEdit>(*form, "EditBidon"), Qt::Key_Space);
+    EXPECT_EQ(appareil.journal, QStringList({"GOTO 512"}));
+    appareil.Connecte(false);
+    EXPECT_TRUE(horsLigne("ZeroBtn"));
 }
 
 // ------------------------------------------------------------------ readable while it runs
