@@ -109,6 +109,7 @@ void TCinetiqueForm::Construit()
 void TCinetiqueForm::Relie()
 {
     const TBarreCinet& b = *barre_;
+    connect(b.OuvrirBtn, &QToolButton::clicked, this, &TCinetiqueForm::OuvrirClick);
     connect(b.SaveBtn, &QToolButton::clicked, this, &TCinetiqueForm::SaveBtnClick);
     connect(b.Destinations, &TDestinations::Choix, this, &TCinetiqueForm::KurvalisMClick);
     connect(b.RepereBtn, &QToolButton::clicked, this, &TCinetiqueForm::RepereBtnClick);
@@ -399,6 +400,11 @@ void TCinetiqueForm::ResetBtnClick()
     // A run measured in another session: wavelength and blank are to be set again
     // before a new one.
     restaure_ = false;
+    enteteRelue_.reset();
+    if (lambdaInconnue_) {
+        lambdaInconnue_ = false;
+        reglages_->AfficheLambdaConnue(true);
+    }
     if (autreSession_) {
         autreSession_ = false;
         SetEtatAcq(eaReglageLambda);
@@ -524,9 +530,8 @@ void TCinetiqueForm::DureeEditExit()
 
 void TCinetiqueForm::DecritGraphe()
 {
-    oscillo_->setAccessibleDescription(QStringLiteral("Cinétique à %1 nm, %2 points")
-                                           .arg(reglages_->LambdaSE->Value())
-                                           .arg(Cinetique.NbrePoints()));
+    oscillo_->setAccessibleDescription(
+        NomCinetique(LambdaRun()) + QStringLiteral(", %1 points").arg(Cinetique.NbrePoints()));
 }
 
 Tgraphe& TCinetiqueForm::GrapheMontre()
@@ -739,11 +744,16 @@ bool TCinetiqueForm::GlisseSouris(QEvent* event)
     return true;
 }
 
+qint32 TCinetiqueForm::LambdaRun() const
+{
+    return lambdaInconnue_ ? 0 : reglages_->LambdaSE->Value();
+}
+
 TRunCinetique TCinetiqueForm::RunCourant() const
 {
     TRunCinetique run;
     run.Debut = debutRun_;
-    run.Lambda = reglages_->LambdaSE->Value();
+    run.Lambda = LambdaRun();
     run.Deltat = Cinetique.DeltatMesure;
     run.Duree = Cinetique.DureeMesure;
     run.x = Cinetique.Graphe.valeurX;
@@ -805,20 +815,27 @@ void TCinetiqueForm::ProposeRecuperation()
 
 void TCinetiqueForm::Restaure(const TRunCinetique& run)
 {
+    AfficheRunTermine(run);
     restaure_ = true;
     dejaSauve_ = false;
-    AfficheRunTermine(run);
 }
 
 void TCinetiqueForm::AfficheRunTermine(const TRunCinetique& run)
 {
+    if (journal_.EstOuvert() || restaure_)
+        SupprimeJournal();
+    restaure_ = false;
+    enteteRelue_.reset();
+    lambdaInconnue_ = run.Lambda <= 0;
+    reglages_->AfficheLambdaConnue(!lambdaInconnue_);
     timer_->stop();
     ++numeroRun_;
     Cinetique.Graphe.Reset();
     {
         // Setting the wavelength is not a change made by the user.
         const QSignalBlocker bloque(reglages_->LambdaSE);
-        reglages_->LambdaSE->SetValue(run.Lambda);
+        if (!lambdaInconnue_)
+            reglages_->LambdaSE->SetValue(run.Lambda);
     }
     Cinetique.Restaure(run);
     Cinetique.Graphe.ListeRepere = run.Reperes;
@@ -885,24 +902,49 @@ void TCinetiqueForm::SauveFichier()
         return;
     formatKV3_ = EstNomKV3(nom);
     nomFichierData_ = nom;
-    const TValeursConstante c = ValeursParametres(FormDDE);
-    const QString instrument = Spectro().NomConstructeur();
-    QStringList lignes;
-    if (formatKV3_) {
-        lignes = EnteteKV3Cinetique(QCoreApplication::applicationFilePath(), c) +
-                 PageKV3Cinetique(c, instrument, DateHeureCourante(), Cinetique.Graphe.valeurX,
-                                  Cinetique.Graphe.valeurY, Cinetique.Graphe.NbrePoints, Reperes());
-    } else {
-        lignes = EnteteTexteCinetique(instrument) +
-                 PageTexteCinetique(c, Cinetique.Graphe.valeurX, Cinetique.Graphe.valeurY,
-                                    Cinetique.Graphe.NbrePoints, Reperes());
-    }
+    const QStringList lignes = LignesFichierCinetique(
+        formatKV3_, enteteRelue_.value_or(EnteteCourante()), DateHeureCourante(),
+        Cinetique.Graphe.valeurX, Cinetique.Graphe.valeurY, Cinetique.Graphe.NbrePoints, Reperes());
     // Only a file written to its end counts as saved: a failed write must still
     // bring the question when the window closes.
     if (EcritFichierLignes(nom, lignes))
         dejaSauve_ = true;
     else
         Dialogues().Message(QStringLiteral("Erreur d'écriture du fichier"));
+}
+
+TEnteteCinetique TCinetiqueForm::EnteteCourante() const
+{
+    return {ValeursParametres(FormDDE), Spectro().NomConstructeur(),
+            QCoreApplication::applicationFilePath()};
+}
+
+void TCinetiqueForm::OuvrirClick()
+{
+    if (TravailNonSauve() &&
+        !Dialogues().Confirme(QStringLiteral("La cinétique affichée n'est ni sauvegardée ni "
+                                             "envoyée. L'abandonner pour ouvrir un fichier ?"),
+                              TDialogues::bOkAnnulerPrudent))
+        return;
+    const QString nom = ChoisitFichierOuvre(gfDonnees, QStringLiteral("Ouvrir une cinétique"),
+                                            FiltreSauvegardeDonnees);
+    if (nom.isEmpty())
+        return;
+    const TResultat<TCinetiqueRelue> lu = LitCinetique(nom);
+    if (lu)
+        AfficheRelue(*lu.valeur, nom);
+    else
+        Dialogues().Message(lu.erreur);
+}
+
+void TCinetiqueForm::AfficheRelue(const TCinetiqueRelue& lu, const QString& nom)
+{
+    AfficheRunTermine(RunRelu(lu));
+    reglages_->AfficheDeltat(lu.deltat);
+    enteteRelue_ = EnteteRelue(lu, EnteteCourante());
+    nomFichierData_ = nom;
+    formatKV3_ = lu.kv3;
+    dejaSauve_ = true;
 }
 
 bool TCinetiqueForm::TravailNonSauve() const
@@ -935,10 +977,6 @@ void TCinetiqueForm::Reprend(const TExperience& e)
     }
     runsPrecedents_.assign(e.cinetiques.begin(), e.cinetiques.end() - 1);
     const TRunExp& run = e.cinetiques.back();
-    // The run held gives way to the one reopened, with its journal.
-    if (journal_.EstOuvert() || restaure_)
-        SupprimeJournal();
-    restaure_ = false;
     dejaSauve_ = true;
     {
         const QSignalBlocker bloque(panneauAnalyse_->AInfZeroCB);

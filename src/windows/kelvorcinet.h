@@ -106,6 +106,9 @@ public:
     void SaveBtnClick();
     void KurvalisMClick(QAction* item);
     void SauveFichier();
+    // Reads a run's .kv3 or .txt file back as a finished run (after asking when the run
+    // held is not saved).
+    void OuvrirClick();
     // The run as a text block on the clipboard, and to Kurvalis when envoyer.
     void CopieDonnees(bool envoyer);
 
@@ -148,8 +151,14 @@ private:
     TPlageExp PlageChoisie() const;
     // Chooses the span t1..t2 (an item of the list, or a dragged span) and analyses it.
     void ChoisitPlage(const TPlageExp& plage);
-    // A run measured elsewhere (a journal, a file, an experiment) shown as finished.
+    // A run measured elsewhere (a journal, a file, an experiment) shown as finished in
+    // place of the one held, whose journal goes.
     void AfficheRunTermine(const TRunCinetique& run);
+    void AfficheRelue(const TCinetiqueRelue& lu, const QString& nom);
+    // The wavelength of the run held, 0 when unknown.
+    qint32 LambdaRun() const;
+    // The heading of a data file written in this session.
+    TEnteteCinetique EnteteCourante() const;
     void PrepareLineaire();
     bool VueLineaire() const;
     // The fitted curve of a finished run, on g (the graph shown, or a copy of it).
@@ -194,6 +203,9 @@ private:
     bool restaure_ = false;         // the run came back from a journal
     bool autreSession_ = false;     // the run was measured in another session: no blank made yet
     std::vector<TRunExp> runsPrecedents_;   // the runs of an experiment before the one shown
+    bool lambdaInconnue_ = false;   // a run read back from a file that does not hold it
+    // A run read back from a file is written again with the file's heading.
+    std::optional<TEnteteCinetique> enteteRelue_;
     QList<TPlageProposee> plages_;
     TPlage plage_;                  // points of the span analysed
     TSerieLineaire serie_;

@@ -125,6 +125,10 @@ TBarreCinet::TBarreCinet(QWidget* parent) : QWidget(parent)
         lb->addWidget(b);
         return b;
     };
+    OuvrirBtn = outil("OuvrirBtn", QStringLiteral("O&uvrir..."),
+                      QStringLiteral("Ouvrir (Ctrl+O)|Relire une cinétique enregistrée (.kv3, .txt)"));
+    OuvrirBtn->setAccessibleName(QStringLiteral("Ouvrir"));
+    OuvrirBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     SaveBtn = outil("SaveBtn", QStringLiteral("&Sauver"), {});
     Destinations = new TDestinations(SaveBtn);
     Nomme(Destinations->Menu, "SaveMenu");
@@ -166,10 +170,14 @@ TReglagesCinet::TReglagesCinet(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("Reglages"));
     auto* lh = new QHBoxLayout(this);
     lh->setContentsMargins(6, 4, 6, 4);
-    auto* labelLambda = new QLabel(QStringLiteral("&Lambda (nm)"), this);
+    labelLambda_ = new QLabel(QStringLiteral("&Lambda (nm)"), this);
     LambdaSE = Nomme(new TSpinEdit(this), "LambdaSE");
     LambdaSE->setAccessibleName(QStringLiteral("Lambda (nm)"));
-    labelLambda->setBuddy(LambdaSE);
+    labelLambda_->setBuddy(LambdaSE);
+    lambdaInconnue_ = Nomme(new TLecture(QStringLiteral("Longueur d'onde"),
+                                         QStringLiteral("λ : inconnue"), this),
+                            "LambdaInconnue");
+    lambdaInconnue_->hide();
     LabelDeltat =
         Nomme(new TLecture(QStringLiteral("Intervalle Dt"), QString(), this), "LabelDeltat");
     LabelDeltat->setMinimumWidth(60);
@@ -205,7 +213,7 @@ TReglagesCinet::TReglagesCinet(QWidget* parent) : QWidget(parent)
     MasqueAccessibilite(EditBidon);
     // Three groups (wavelength, Δt, duration) then the readouts, 10 pixels apart.
     for (QWidget* w : std::initializer_list<QWidget*>{
-             labelLambda, LambdaSE, nullptr, LabelDeltat, DeltatSB, nullptr, labelDuree, DureeEdit,
+             labelLambda_, LambdaSE, lambdaInconnue_, nullptr, LabelDeltat, DeltatSB, nullptr, labelDuree, DureeEdit,
              DureeSpin, nullptr, PanelDuree, PanelAbs, LectureS, EditBidon}) {
         if (w)
             lh->addWidget(w);
@@ -215,9 +223,16 @@ TReglagesCinet::TReglagesCinet(QWidget* parent) : QWidget(parent)
     lh->addStretch(1);
 }
 
-void TReglagesCinet::AfficheDeltat(quint16 deltat)
+void TReglagesCinet::AfficheDeltat(std::optional<quint16> deltat)
 {
-    LabelDeltat->setText(QStringLiteral("%1 s").arg(deltat));
+    LabelDeltat->setText(deltat ? QStringLiteral("%1 s").arg(*deltat) : QStringLiteral("Δt : inconnu"));
+}
+
+void TReglagesCinet::AfficheLambdaConnue(bool connue)
+{
+    labelLambda_->setVisible(connue);
+    LambdaSE->setVisible(connue);
+    lambdaInconnue_->setVisible(!connue);
 }
 
 void TReglagesCinet::AfficheDuree(qint32 secondes)

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -37,7 +39,7 @@ signals:
     void DownClick();
 };
 
-// "Sauver" with its destinations, "Repère", "RàZ", "Stop", "Zéro/Blanc", "Imprimer",
+// "Ouvrir...", "Sauver" with its destinations, "Repère", "RàZ", "Stop", "Zéro/Blanc", "Imprimer",
 // "Quitter".
 class TBarreCinet : public QWidget
 {
@@ -49,6 +51,7 @@ public:
     // The blank needs an instrument that answers.
     void EnLigne(bool enLigne);
 
+    QToolButton* OuvrirBtn = nullptr;
     QToolButton* SaveBtn = nullptr;
     TDestinations* Destinations = nullptr;
     QToolButton* RepereBtn = nullptr;
@@ -65,7 +68,9 @@ class TReglagesCinet : public QWidget
     Q_OBJECT
 public:
     explicit TReglagesCinet(QWidget* parent);
-    void AfficheDeltat(quint16 deltat);
+    // An interval or a wavelength that a run read back does not hold shows as unknown.
+    void AfficheDeltat(std::optional<quint16> deltat);
+    void AfficheLambdaConnue(bool connue);
     void AfficheDuree(qint32 secondes);
     void AfficheLecture(qint32 secondes, double absorbance);
     void VideLectures();
@@ -82,6 +87,10 @@ public:
     // Only catches the space bar: out of the Tab order and unseen by screen readers,
     // which reach the large buttons themselves.
     QLineEdit* EditBidon = nullptr;
+
+private:
+    QLabel* labelLambda_ = nullptr;
+    TLecture* lambdaInconnue_ = nullptr;
 };
 
 // The three large buttons share one place; at most one shows.

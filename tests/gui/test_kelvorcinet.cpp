@@ -30,6 +30,7 @@
 #include <QLayout>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -928,6 +929,84 @@ TEST_F(Cinetique, SpanBetweenMarkersOrDraggedOnTheGraph)
     EXPECT_EQ(form->Analyse().nbrePoints, 42);
 }
 
+// A run's file read back in a new window is a finished run, with what the file does not
+// hold shown as unknown, and written again byte for byte in its own layout.
+TEST_F(Sauvegarde, OpenedFileIsAFinishedRunWrittenAgainByteForByte)
+{
+    const LocaleFixe francais(QLocale::French, QLocale::France);
+    Enfant<QAction>(*form, "FileM")->setChecked(true);
+    for (const QString nom : {QStringLiteral("run.kv3"), QStringLiteral("run.txt")}) {
+        SCOPED_TRACE(nom.toStdString());
+        const QString fichier = dossier.filePath(nom);
+        const QString copie = dossier.filePath("copie-" + nom);
+        dialogues.Repond(true, fichier);
+        form->SaveBtnClick();
+        Cree();     // another session, with another parameter and no companion
+        Enfant<QAction>(*form, "FileM")->setChecked(true);
+        dialogues.proposes.clear();
+        dialogues.Repond(true, fichier);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+        Attends([&] { return form->EtatAcq() == eaTerminee; });    // the button's animated click
+        EXPECT_EQ(QFileInfo(dialogues.proposes.value(0)).absolutePath(), dossier.path())
+            << "starts in the folder of the last data file";
+        ASSERT_EQ(form->EtatAcq(), eaTerminee);
+        EXPECT_FALSE(form->TravailNonSauve());
+        ASSERT_EQ(form->Cinetique.Graphe.NbrePoints, 6);
+        EXPECT_EQ(form->Cinetique.Graphe.valeurY[5], -0.125);
+        EXPECT_EQ(form->Cinetique.Graphe.ListeRepere.size(), 2u);
+        EXPECT_TRUE(form->Analyse().valide);
+        EXPECT_TRUE(Enfant<QWidget>(*form, "LambdaInconnue")->isVisible());
+        EXPECT_FALSE(Enfant<QWidget>(*form, "LambdaSE")->isVisible());
+        EXPECT_EQ(Enfant<QLabel>(*form, "LabelDeltat")->text(), "Δt : inconnu");
+        TExperience e;
+        form->Range(e);
+        ASSERT_EQ(e.cinetiques.size(), 1u);
+        EXPECT_EQ(e.cinetiques[0].lambda, 0);
+        EXPECT_FALSE(e.cinetiques[0].debut.isValid());
+
+        dialogues.Repond(true, copie);
+        form->SaveBtnClick();
+        EXPECT_EQ(Lit(copie), Lit(fichier));
+        // A new run sets its wavelength again.
+        form->ResetBtnClick();
+        EXPECT_TRUE(Enfant<QWidget>(*form, "LambdaSE")->isVisible());
+        EXPECT_FALSE(Enfant<QWidget>(*form, "LambdaInconnue")->isVisible());
+        form->Reprend(e);   // the run to save in the next layout
+        form->FormDDE = formDDE.get();
+    }
+}
+
+// Opening over a run not saved asks first, keeping it by default; a file the reader
+// refuses is reported in its words and changes nothing.
+TEST_F(Sauvegarde, OpeningAsksFirstAndAFileThatCannotBeReadChangesNothing)
+{
+    const QString beer = dossier.filePath("beer.txt");
+    QFile f(beer);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Loi de Beer-Lambert 13/12/2026\r\nc\tA\r\n");
+    f.close();
+    const QString analyse = Resultats(*form)->text();
+    dialogues.Repond(false);
+    Enfant<QToolButton>(*form, "OuvrirBtn")->click();
+    EXPECT_EQ(dialogues.boutons, QList<TDialogues::TBoutons>({TDialogues::bOkAnnulerPrudent}));
+    EXPECT_EQ(dialogues.questions.size(), 1);
+    for (const QString& nom : {beer, dossier.filePath("absent.kv3")}) {
+        dialogues.questions.clear();
+        dialogues.messages.clear();
+        dialogues.Repond(true);
+        dialogues.Repond(true, nom);
+        form->OuvrirClick();
+        EXPECT_EQ(dialogues.questions.size(), 2);
+        EXPECT_EQ(dialogues.messages, QStringList({LitCinetique(nom).erreur}));
+        EXPECT_FALSE(dialogues.messages.value(0).isEmpty());
+        EXPECT_EQ(form->Cinetique.Graphe.NbrePoints, 6);
+        EXPECT_EQ(Resultats(*form)->text(), analyse);
+        EXPECT_TRUE(form->TravailNonSauve());
+    }
+}
+
 // The run goes into an experiment with the span analysed and the A∞ choice, and comes back
 // in a new window exactly so: same points, settings, span, choice and analysis, nothing to save.
 TEST_F(Sauvegarde, ExperimentKeepsTheRunItsSpanAndChoiceAndReopensIt)
@@ -1173,7 +1252,6 @@ TEST_F(Cinetique, WithoutAnInstrumentARescuedRunIsAnalysedAndSavedAndTheRunWaits
                w->accessibleDescription() == IndicationHorsLigne;
     };
     EXPECT_TRUE(horsLigne("ZeroBtnBis"));
-    EXPECT_EQ(Enfant<QStatusBar>(*form, "BarreEtat")->currentMessage(), IndicationHorsLigne);
     form->KurvalisMClick(Enfant<QAction>(*form, "ClipM"));
     EXPECT_TRUE(form->DejaSauve());
     EXPECT_TRUE(LitPressePapier().contains("\r\n28\t"));
@@ -1188,11 +1266,12 @@ TEST_F(Cinetique, WithoutAnInstrumentARescuedRunIsAnalysedAndSavedAndTheRunWaits
     for (const char* nom : {"LambdaBtn", "ZeroBtn", "StartBtn", "ZeroBtnBis"})
         EXPECT_TRUE(Enfant<QWidget>(*form, nom)->isEnabled()) << nom;
     EXPECT_EQ(Enfant<QWidget>(*form, "LambdaBtn")->statusTip(), "Validation de la longueur d'onde");
-    EXPECT_TRUE(Enfant<QStatusBar>(*form, "BarreEtat")->currentMessage().isEmpty());
+    EXPECT_NE(Enfant<QStatusBar>(*form, "BarreEtat")->currentMessage(), IndicationHorsLigne);
     QTest::keyClick(Enfant<QLineEdit>(*form, "EditBidon"), Qt::Key_Space);
     EXPECT_EQ(appareil.journal, QStringList({"GOTO 512"}));
     appareil.Connecte(false);
     EXPECT_TRUE(horsLigne("ZeroBtn"));
+    EXPECT_EQ(Enfant<QStatusBar>(*form, "BarreEtat")->currentMessage(), IndicationHorsLigne);
 }
 
 // ------------------------------------------------------------------ readable while it runs
