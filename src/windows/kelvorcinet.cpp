@@ -788,6 +788,7 @@ void TCinetiqueForm::CopieAnalyseClick()
 void TCinetiqueForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    reglages_->AffichePic(appareil_.LambdaPic());
     if (!recuperationVue_) {
         recuperationVue_ = true;
         // Once the window is on screen, so the question comes over it.
@@ -1016,6 +1017,8 @@ void TCinetiqueForm::closeEvent(QCloseEvent* event)
 
 bool TCinetiqueForm::event(QEvent* event)
 {
+    if (event->type() == QEvent::WindowActivate)
+        reglages_->AffichePic(appareil_.LambdaPic());
     if (AfficheIndication(event, barreEtat_))
         return true;
     return QWidget::event(event);

@@ -178,6 +178,16 @@ TReglagesCinet::TReglagesCinet(QWidget* parent) : QWidget(parent)
                                          QStringLiteral("λ : inconnue"), this),
                             "LambdaInconnue");
     lambdaInconnue_->hide();
+    picBtn_ = Nomme(new QPushButton(this), "PicBtn");
+    picBtn_->setAccessibleName(QStringLiteral("Prendre la longueur d'onde du pic"));
+    picBtn_->setToolTip(
+        QStringLiteral("Longueur d'onde du pic principal du dernier spectre mesuré ou ouvert"));
+    picBtn_->setAutoDefault(true);  // Enter takes it too
+    picBtn_->hide();
+    connect(picBtn_, &QPushButton::clicked, this, [this] {
+        if (pic_)
+            LambdaSE->SetValue(*pic_);
+    });
     LabelDeltat =
         Nomme(new TLecture(QStringLiteral("Intervalle Dt"), QString(), this), "LabelDeltat");
     LabelDeltat->setMinimumWidth(60);
@@ -213,7 +223,7 @@ TReglagesCinet::TReglagesCinet(QWidget* parent) : QWidget(parent)
     MasqueAccessibilite(EditBidon);
     // Three groups (wavelength, Δt, duration) then the readouts, 10 pixels apart.
     for (QWidget* w : std::initializer_list<QWidget*>{
-             labelLambda_, LambdaSE, lambdaInconnue_, nullptr, LabelDeltat, DeltatSB, nullptr, labelDuree, DureeEdit,
+             labelLambda_, LambdaSE, picBtn_, lambdaInconnue_, nullptr, LabelDeltat, DeltatSB, nullptr, labelDuree, DureeEdit,
              DureeSpin, nullptr, PanelDuree, PanelAbs, LectureS, EditBidon}) {
         if (w)
             lh->addWidget(w);
@@ -233,6 +243,21 @@ void TReglagesCinet::AfficheLambdaConnue(bool connue)
     labelLambda_->setVisible(connue);
     LambdaSE->setVisible(connue);
     lambdaInconnue_->setVisible(!connue);
+    MontrePic();
+}
+
+void TReglagesCinet::AffichePic(std::optional<qint32> pic)
+{
+    pic_ = pic;
+    if (pic_)
+        picBtn_->setText(QStringLiteral("Pic : %1 nm").arg(*pic_));
+    MontrePic();
+}
+
+void TReglagesCinet::MontrePic()
+{
+    picBtn_->setVisible(pic_ && !LambdaSE->isHidden());
+    picBtn_->setEnabled(LambdaSE->isEnabled());
 }
 
 void TReglagesCinet::AfficheDuree(qint32 secondes)
@@ -255,6 +280,7 @@ void TReglagesCinet::VideLectures()
 void TReglagesCinet::Montre(const TControlesCinetique& c)
 {
     LambdaSE->setEnabled(c.LambdaSE);
+    MontrePic();
     PanelDuree->setVisible(c.Panneaux);
     PanelAbs->setVisible(c.Panneaux);
 }

@@ -71,6 +71,9 @@ public:
     // An interval or a wavelength that a run read back does not hold shows as unknown.
     void AfficheDeltat(std::optional<quint16> deltat);
     void AfficheLambdaConnue(bool connue);
+    // The main peak of the last spectrum, offered beside the wavelength field when there
+    // is one; taking it is typing it in the field.
+    void AffichePic(std::optional<qint32> pic);
     void AfficheDuree(qint32 secondes);
     void AfficheLecture(qint32 secondes, double absorbance);
     void VideLectures();
@@ -89,8 +92,12 @@ public:
     QLineEdit* EditBidon = nullptr;
 
 private:
+    void MontrePic();
+
     QLabel* labelLambda_ = nullptr;
     TLecture* lambdaInconnue_ = nullptr;
+    QPushButton* picBtn_ = nullptr;
+    std::optional<qint32> pic_;
 };
 
 // The three large buttons share one place; at most one shows.

@@ -71,6 +71,7 @@ public:
     bool enCours = false;
     bool enLigne = true;
     std::function<void()> suivi;
+    std::optional<qint32> pic;
 
     void GotoLambda(qint32 lambda) override { journal << QStringLiteral("GOTO %1").arg(lambda); }
     void SetBlancProc() override { journal << QStringLiteral("BLANC"); }
@@ -87,6 +88,7 @@ public:
     void SetMode(Tmode acq) override { journal << QStringLiteral("MODE %1").arg(acq); }
     bool EchangeEnCours() const override { return enCours; }
     bool EnLigne() const override { return enLigne; }
+    std::optional<qint32> LambdaPic() const override { return pic; }
     void SuitEtat(QObject*, std::function<void()> etat) override { suivi = std::move(etat); }
     // The connection made or lost, as the instrument service tells its followers.
     void Connecte(bool oui)
@@ -249,6 +251,36 @@ TEST_F(Cinetique, TypedWavelengthKeepsTheFocusAndIsBroughtInsideTheRange)
 }
 
 // The window's Alt letters are unique and reach the wavelength, the duration and "Quitter".
+// The peak of the last spectrum is offered, never imposed: Enter on it types it in the
+// field, within the field's limits, and the wavelength is to be confirmed again.
+TEST_F(Cinetique, PeakOfTheLastSpectrumIsOfferedAsTheWavelength)
+{
+    auto* pic = Enfant<QPushButton>(*form, "PicBtn");
+    auto* lambda = Enfant<TSpinEdit>(*form, "LambdaSE");
+    EXPECT_FALSE(pic->isVisible());
+    appareil.pic = 528;
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(pic->isVisible());
+    EXPECT_EQ(pic->text(), "Pic : 528 nm");
+    EXPECT_EQ(pic->accessibleName(), "Prendre la longueur d'onde du pic");
+    EXPECT_EQ(lambda->Value(), 600);
+    form->LambdaBtnClick();
+    ASSERT_EQ(form->EtatAcq(), eaReglageZero);
+    QTest::keyClick(pic, Qt::Key_Return);
+    EXPECT_EQ(lambda->Value(), 528);
+    EXPECT_EQ(form->EtatAcq(), eaReglageLambda);
+    appareil.pic = 5000;
+    form->hide();
+    form->show();
+    pic->click();
+    EXPECT_EQ(lambda->Value(), lambda->MaxValue());
+    appareil.pic.reset();
+    form->hide();
+    form->show();
+    EXPECT_FALSE(pic->isVisible());
+}
+
 TEST_F(Cinetique, KeyboardOnlySettingsWithMnemonics)
 {
     form->activateWindow();
@@ -935,7 +967,7 @@ TEST_F(Sauvegarde, OpenedFileIsAFinishedRunWrittenAgainByteForByte)
 {
     const LocaleFixe francais(QLocale::French, QLocale::France);
     Enfant<QAction>(*form, "FileM")->setChecked(true);
-    for (const QString nom : {QStringLiteral("run.kv3"), QStringLiteral("run.txt")}) {
+    for (const QString& nom : {QStringLiteral("run.kv3"), QStringLiteral("run.txt")}) {
         SCOPED_TRACE(nom.toStdString());
         const QString fichier = dossier.filePath(nom);
         const QString copie = dossier.filePath("copie-" + nom);
