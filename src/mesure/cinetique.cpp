@@ -1,5 +1,6 @@
 #include "mesure/cinetique.h"
 
+#include "exchange/fichierkv3.h"
 #include "instrument/inifile.h"
 #include "graph/canevas.h"
 #include "util/horloge.h"
@@ -374,6 +375,44 @@ bool TCinetique::SetDuree(qint32 secondes)
     DureeMesure = d;
     MajNbreMax();
     return true;
+}
+
+QString NomCinetique(qint32 lambda)
+{
+    return lambda > 0 ? QStringLiteral("Cinétique à %1 nm").arg(lambda) : QStringLiteral("Cinétique");
+}
+
+QStringList LignesFichierCinetique(bool kv3, const TEnteteCinetique& entete,
+                                   const QString& dateHeure, const Vecteur& x, const Vecteur& y,
+                                   qint32 n, const ListeReperes& reperes)
+{
+    const TValeursConstante& c = entete.parametres;
+    if (kv3)
+        return EnteteKV3Cinetique(entete.executable, c) +
+               PageKV3Cinetique(c, entete.instrument, dateHeure, x, y, n, reperes);
+    return EnteteTexteCinetique(entete.instrument) + PageTexteCinetique(c, x, y, n, reperes);
+}
+
+TRunCinetique RunRelu(const TCinetiqueRelue& lu)
+{
+    TRunCinetique run;
+    run.Debut = lu.debut.value_or(QDateTime());
+    run.Lambda = lu.lambda.value_or(0);
+    run.Deltat = lu.deltat.value_or(DeltatMini);
+    run.n = qint32(std::min({lu.t.size(), lu.a.size(), size_t(NbrePointsMaxi)}));
+    std::copy_n(lu.t.begin(), run.n, run.x.begin());
+    std::copy_n(lu.a.begin(), run.n, run.y.begin());
+    const double fin = run.n > 0 ? std::ceil(lu.t[size_t(run.n - 1)]) : 0;
+    run.Duree = lu.duree.value_or(BorneDuree(qint64(std::clamp<double>(fin, 0, DureeMaxi))));
+    for (const TRepereTexte& r : lu.reperes)
+        run.Reperes.push_back(Trepere{r.Valeur, r.Text});
+    return run;
+}
+
+TEnteteCinetique EnteteRelue(const TCinetiqueRelue& lu, const TEnteteCinetique& courante)
+{
+    return {lu.parametres, lu.instrument.isEmpty() ? courante.instrument : lu.instrument,
+            lu.executable.isEmpty() ? courante.executable : lu.executable};
 }
 
 } // namespace kelvor

@@ -4,6 +4,7 @@
 // of readings against a monotonic clock, the stop rule and the rescale at the end.
 // The window holds the widgets and the timer and asks this unit what to do.
 
+#include "exchange/relecture.h"
 #include "graph/graphker.h"
 #include "mesure/analysecinet.h"
 #include "mesure/runcinet.h"
@@ -91,6 +92,31 @@ TAnalyseCinet AnalysePlage(const Vecteur& x, const Vecteur& y, qint32 n, double 
                            const TOptionsAnalyse& options);
 // The analysis as copied to the clipboard: a title line, then the summary.
 QStringList LignesCopieAnalyse(const TRunCinetique& run, const TAnalyseCinet& analyse);
+
+// The run's name with its wavelength, "Cinétique à 528 nm", or "Cinétique" when the
+// wavelength is unknown (0).
+QString NomCinetique(qint32 lambda);
+
+// What a run's data file takes besides the run: the parameter, the instrument's name
+// (the .txt heading) and the acquiring program (.kv3).
+struct TEnteteCinetique
+{
+    TValeursConstante parametres;
+    QString instrument;
+    QString executable;
+};
+// The lines of the data file, in the .kv3 layout or the .txt one; dateHeure ends the
+// .kv3 page comment when the parameters hold none.
+QStringList LignesFichierCinetique(bool kv3, const TEnteteCinetique& entete,
+                                   const QString& dateHeure, const Vecteur& x, const Vecteur& y,
+                                   qint32 n, const ListeReperes& reperes);
+
+// A run read back from its file, finished. What the file does not hold stays unknown:
+// no start date, wavelength 0, Δt at its floor; the duration reaches its last point.
+TRunCinetique RunRelu(const TCinetiqueRelue& lu);
+// The heading to write it again as it was read: the file's own, and the session's
+// (courante) for what that layout does not hold.
+TEnteteCinetique EnteteRelue(const TCinetiqueRelue& lu, const TEnteteCinetique& courante);
 
 // Draws a fitted curve f over t1..t2 inside the plotting area, one segment per pixel
 // column; parts that leave the area are not drawn.

@@ -2,6 +2,7 @@
 
 #include "exchange/csv.h"
 #include "exchange/textes.h"
+#include "mesure/cinetique.h"
 #include "mesure/incertitude.h"
 
 #include <QStringList>
@@ -70,7 +71,7 @@ const QString FiltreCsv = QStringLiteral("Tableur CSV (*.csv)|*.csv");
 QByteArray CsvCinetique(const TRunCinetique& run, const TAnalyseCinet* analyse)
 {
     QString lignes =
-        LigneCsv({QStringLiteral("Cinétique à %1 nm").arg(run.Lambda), DateHeureTexte(run.Debut)}) +
+        LigneCsv({NomCinetique(run.Lambda), DateHeureTexte(run.Debut)}) +
         LigneCsv({}) + LigneCsv({QStringLiteral("t (s)"), QStringLiteral("A")});
     const qint32 n = std::clamp<qint32>(run.n, 0, MaxIndiceVecteur + 1);
     for (qint32 i = 0; i < n; ++i)

@@ -1,7 +1,7 @@
 #include "mesure/titres.h"
 
 #include "exchange/textes.h"
-
+#include "mesure/cinetique.h"
 
 #include <cmath>
 
@@ -28,7 +28,7 @@ QStringList TitreCinetique(const TRunCinetique& run, const QDateTime& instant)
 {
     const QString quand = run.Debut.isValid() ? QStringLiteral("début ") + DateHeureTexte(run.Debut)
                                               : DateHeureTexte(instant);
-    return {QStringLiteral("Cinétique à %1 nm").arg(run.Lambda) + Tiret + quand};
+    return {NomCinetique(run.Lambda) + Tiret + quand};
 }
 
 QStringList TitreBeer(const TSerieBeer& serie, const QDateTime& instant)

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -108,6 +109,7 @@ void TCinetiqueForm::Construit()
 void TCinetiqueForm::Relie()
 {
     const TBarreCinet& b = *barre_;
+    connect(b.OuvrirBtn, &QToolButton::clicked, this, &TCinetiqueForm::OuvrirClick);
     connect(b.SaveBtn, &QToolButton::clicked, this, &TCinetiqueForm::SaveBtnClick);
     connect(b.Destinations, &TDestinations::Choix, this, &TCinetiqueForm::KurvalisMClick);
     connect(b.RepereBtn, &QToolButton::clicked, this, &TCinetiqueForm::RepereBtnClick);
@@ -132,6 +134,18 @@ void TCinetiqueForm::Relie()
             &TCinetiqueForm::ExporteCsvClick);
     connect(panneauAnalyse_->CopieAnalyseBtn, &QPushButton::clicked, this,
             &TCinetiqueForm::CopieAnalyseClick);
+    appareil_.SuitEtat(this, [this] { MajEnLigne(); });
+}
+
+void TCinetiqueForm::MajEnLigne()
+{
+    const bool enLigne = appareil_.EnLigne();
+    grands_->EnLigne(enLigne);
+    barre_->EnLigne(enLigne);
+    if (!enLigne)
+        barreEtat_->showMessage(IndicationHorsLigne);
+    else if (barreEtat_->currentMessage() == IndicationHorsLigne)
+        barreEtat_->clearMessage();
 }
 
 void TCinetiqueForm::FormCreate()
@@ -195,6 +209,7 @@ void TCinetiqueForm::SetEtatAcq(TEtatAcquisition etat)
         Cinetique.Graphe.SetMonde(0, 0, Cinetique.DureeMesure, m);
         MajPanneauAnalyse();
     }
+    MajEnLigne();
 }
 
 void TCinetiqueForm::InitAttente()
@@ -256,6 +271,7 @@ void TCinetiqueForm::StartBtnClick()
     erreurSignalee_ = false;
     journalSignale_ = false;
     restaure_ = false;
+    autreSession_ = false;
     selection_ = false;
     panneauAnalyse_->TraceInitial();
     Cinetique.Demarre();
@@ -381,10 +397,16 @@ void TCinetiqueForm::ResetBtnClick()
     Cinetique.Graphe.NbrePoints = 0;
     Cinetique.Graphe.ListeRepere.clear();
     OscilloPaint();
-    // A run taken back from a journal was measured in another session: wavelength and
-    // blank are to be set again before a new one.
-    if (restaure_) {
-        restaure_ = false;
+    // A run measured in another session: wavelength and blank are to be set again
+    // before a new one.
+    restaure_ = false;
+    enteteRelue_.reset();
+    if (lambdaInconnue_) {
+        lambdaInconnue_ = false;
+        reglages_->AfficheLambdaConnue(true);
+    }
+    if (autreSession_) {
+        autreSession_ = false;
         SetEtatAcq(eaReglageLambda);
     } else {
         SetEtatAcq(eaAttente);
@@ -508,9 +530,8 @@ void TCinetiqueForm::DureeEditExit()
 
 void TCinetiqueForm::DecritGraphe()
 {
-    oscillo_->setAccessibleDescription(QStringLiteral("Cinétique à %1 nm, %2 points")
-                                           .arg(reglages_->LambdaSE->Value())
-                                           .arg(Cinetique.NbrePoints()));
+    oscillo_->setAccessibleDescription(
+        NomCinetique(LambdaRun()) + QStringLiteral(", %1 points").arg(Cinetique.NbrePoints()));
 }
 
 Tgraphe& TCinetiqueForm::GrapheMontre()
@@ -590,15 +611,7 @@ void TCinetiqueForm::Analyser()
 {
     if (EtatAcq() != eaTerminee)
         return;
-    const int i = panneauAnalyse_->PlageCB->currentIndex();
-    double t1 = 0, t2 = 0;
-    if (i >= 0 && i < plages_.size()) {
-        t1 = plages_[i].t1;
-        t2 = plages_[i].t2;
-    } else if (selection_) {
-        t1 = selT1_;
-        t2 = selT2_;
-    }
+    const auto [t1, t2] = PlageChoisie();
     const TOptionsAnalyse options = panneauAnalyse_->Options();
     plage_ = PlageTemps(Cinetique.Graphe.valeurX, Cinetique.Graphe.NbrePoints, t1, t2);
     analyse_ = AnalysePlage(Cinetique.Graphe.valeurX, Cinetique.Graphe.valeurY,
@@ -607,6 +620,28 @@ void TCinetiqueForm::Analyser()
     panneauAnalyse_->AfficheResultats(texte);
     PrepareLineaire();
     OscilloPaint();
+}
+
+TPlageExp TCinetiqueForm::PlageChoisie() const
+{
+    const int i = panneauAnalyse_->PlageCB->currentIndex();
+    if (i >= 0 && i < plages_.size())
+        return {plages_[i].t1, plages_[i].t2};
+    if (selection_)
+        return {selT1_, selT2_};
+    return {};
+}
+
+void TCinetiqueForm::ChoisitPlage(const TPlageExp& plage)
+{
+    for (int i = 0; i < plages_.size(); ++i)
+        if (plages_[i].t1 == plage.t1 && plages_[i].t2 == plage.t2) {
+            const QSignalBlocker bloque(panneauAnalyse_->PlageCB);
+            panneauAnalyse_->PlageCB->setCurrentIndex(i);
+            Analyser();
+            return;
+        }
+    SelectionneTemps(plage.t1, plage.t2);
 }
 
 void TCinetiqueForm::PrepareLineaire()
@@ -709,11 +744,16 @@ bool TCinetiqueForm::GlisseSouris(QEvent* event)
     return true;
 }
 
+qint32 TCinetiqueForm::LambdaRun() const
+{
+    return lambdaInconnue_ ? 0 : reglages_->LambdaSE->Value();
+}
+
 TRunCinetique TCinetiqueForm::RunCourant() const
 {
     TRunCinetique run;
     run.Debut = debutRun_;
-    run.Lambda = reglages_->LambdaSE->Value();
+    run.Lambda = LambdaRun();
     run.Deltat = Cinetique.DeltatMesure;
     run.Duree = Cinetique.DureeMesure;
     run.x = Cinetique.Graphe.valeurX;
@@ -748,6 +788,7 @@ void TCinetiqueForm::CopieAnalyseClick()
 void TCinetiqueForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    reglages_->AffichePic(appareil_.LambdaPic());
     if (!recuperationVue_) {
         recuperationVue_ = true;
         // Once the window is on screen, so the question comes over it.
@@ -775,21 +816,35 @@ void TCinetiqueForm::ProposeRecuperation()
 
 void TCinetiqueForm::Restaure(const TRunCinetique& run)
 {
+    AfficheRunTermine(run);
+    restaure_ = true;
+    dejaSauve_ = false;
+}
+
+void TCinetiqueForm::AfficheRunTermine(const TRunCinetique& run)
+{
+    if (journal_.EstOuvert() || restaure_)
+        SupprimeJournal();
+    restaure_ = false;
+    enteteRelue_.reset();
+    lambdaInconnue_ = run.Lambda <= 0;
+    reglages_->AfficheLambdaConnue(!lambdaInconnue_);
     timer_->stop();
     ++numeroRun_;
     Cinetique.Graphe.Reset();
     {
         // Setting the wavelength is not a change made by the user.
         const QSignalBlocker bloque(reglages_->LambdaSE);
-        reglages_->LambdaSE->SetValue(run.Lambda);
+        if (!lambdaInconnue_)
+            reglages_->LambdaSE->SetValue(run.Lambda);
     }
     Cinetique.Restaure(run);
     Cinetique.Graphe.ListeRepere = run.Reperes;
     Cinetique.Graphe.mondeX.maxi = Cinetique.DureeMesure;
     debutRun_ = run.Debut;
-    dejaSauve_ = false;
-    restaure_ = true;
+    autreSession_ = true;
     selection_ = false;
+    panneauAnalyse_->TraceInitial();
     AfficheDuree();
     reglages_->AfficheDeltat(Cinetique.DeltatMesure);
     reglages_->VideLectures();
@@ -848,18 +903,9 @@ void TCinetiqueForm::SauveFichier()
         return;
     formatKV3_ = EstNomKV3(nom);
     nomFichierData_ = nom;
-    const TValeursConstante c = ValeursParametres(FormDDE);
-    const QString instrument = Spectro().NomConstructeur();
-    QStringList lignes;
-    if (formatKV3_) {
-        lignes = EnteteKV3Cinetique(QCoreApplication::applicationFilePath(), c) +
-                 PageKV3Cinetique(c, instrument, DateHeureCourante(), Cinetique.Graphe.valeurX,
-                                  Cinetique.Graphe.valeurY, Cinetique.Graphe.NbrePoints, Reperes());
-    } else {
-        lignes = EnteteTexteCinetique(instrument) +
-                 PageTexteCinetique(c, Cinetique.Graphe.valeurX, Cinetique.Graphe.valeurY,
-                                    Cinetique.Graphe.NbrePoints, Reperes());
-    }
+    const QStringList lignes = LignesFichierCinetique(
+        formatKV3_, enteteRelue_.value_or(EnteteCourante()), DateHeureCourante(),
+        Cinetique.Graphe.valeurX, Cinetique.Graphe.valeurY, Cinetique.Graphe.NbrePoints, Reperes());
     // Only a file written to its end counts as saved: a failed write must still
     // bring the question when the window closes.
     if (EcritFichierLignes(nom, lignes))
@@ -868,9 +914,78 @@ void TCinetiqueForm::SauveFichier()
         Dialogues().Message(QStringLiteral("Erreur d'écriture du fichier"));
 }
 
+TEnteteCinetique TCinetiqueForm::EnteteCourante() const
+{
+    return {ValeursParametres(FormDDE), Spectro().NomConstructeur(),
+            QCoreApplication::applicationFilePath()};
+}
+
+void TCinetiqueForm::OuvrirClick()
+{
+    if (TravailNonSauve() &&
+        !Dialogues().Confirme(QStringLiteral("La cinétique affichée n'est ni sauvegardée ni "
+                                             "envoyée. L'abandonner pour ouvrir un fichier ?"),
+                              TDialogues::bOkAnnulerPrudent))
+        return;
+    const QString nom = ChoisitFichierOuvre(gfDonnees, QStringLiteral("Ouvrir une cinétique"),
+                                            FiltreSauvegardeDonnees);
+    if (nom.isEmpty())
+        return;
+    const TResultat<TCinetiqueRelue> lu = LitCinetique(nom);
+    if (lu)
+        AfficheRelue(*lu.valeur, nom);
+    else
+        Dialogues().Message(lu.erreur);
+}
+
+void TCinetiqueForm::AfficheRelue(const TCinetiqueRelue& lu, const QString& nom)
+{
+    AfficheRunTermine(RunRelu(lu));
+    reglages_->AfficheDeltat(lu.deltat);
+    enteteRelue_ = EnteteRelue(lu, EnteteCourante());
+    nomFichierData_ = nom;
+    formatKV3_ = lu.kv3;
+    dejaSauve_ = true;
+}
+
 bool TCinetiqueForm::TravailNonSauve() const
 {
     return EtatAcq() == eaEnCours || (EtatAcq() == eaTerminee && !dejaSauve_);
+}
+
+// ---------------------------------------------------------------------------------------
+// The window's share of an experiment
+
+void TCinetiqueForm::Range(TExperience& e) const
+{
+    e.cinetiques = runsPrecedents_;
+    if (Cinetique.Graphe.NbrePoints <= 0)
+        return;
+    TRunExp run = RunExp(RunCourant());
+    if (EtatAcq() == eaTerminee)
+        run.plage = PlageChoisie();
+    run.aInfNul = panneauAnalyse_->AInfZeroCB->isChecked();
+    e.cinetiques.push_back(std::move(run));
+}
+
+void TCinetiqueForm::Reprend(const TExperience& e)
+{
+    if (e.cinetiques.empty()) {
+        runsPrecedents_.clear();
+        if (EtatAcq() == eaEnCours || EtatAcq() == eaTerminee)
+            ResetBtnClick();
+        return;
+    }
+    runsPrecedents_.assign(e.cinetiques.begin(), e.cinetiques.end() - 1);
+    const TRunExp& run = e.cinetiques.back();
+    dejaSauve_ = true;
+    {
+        const QSignalBlocker bloque(panneauAnalyse_->AInfZeroCB);
+        panneauAnalyse_->AInfZeroCB->setChecked(run.aInfNul);
+    }
+    AfficheRunTermine(RunCinetique(run));
+    if (run.plage)
+        ChoisitPlage(*run.plage);
 }
 
 void TCinetiqueForm::FormClose()
@@ -902,6 +1017,8 @@ void TCinetiqueForm::closeEvent(QCloseEvent* event)
 
 bool TCinetiqueForm::event(QEvent* event)
 {
+    if (event->type() == QEvent::WindowActivate)
+        reglages_->AffichePic(appareil_.LambdaPic());
     if (AfficheIndication(event, barreEtat_))
         return true;
     return QWidget::event(event);

@@ -11,6 +11,7 @@
 #include "instrument/appareil.h"
 #include "mesure/analysecinet.h"
 #include "mesure/cinetique.h"
+#include "mesure/experience.h"
 #include "mesure/journalcinet.h"
 #include "windows/communs.h"
 
@@ -32,7 +33,7 @@ class TGrandsBoutons;
 class TPanneauAnalyseCinet;
 class TReglagesCinet;
 
-class TCinetiqueForm : public QWidget
+class TCinetiqueForm : public QWidget, public TPartieExperience
 {
     Q_OBJECT
 
@@ -63,7 +64,11 @@ public:
     void FormCreate();
     void FormClose();
     // A run measured or under way that was neither saved nor sent.
-    bool TravailNonSauve() const;
+    bool TravailNonSauve() const override;
+    // The run held (with the span analysed and the A∞ choice), and the last run of an
+    // experiment shown as a finished one, analysed as it was.
+    void Range(TExperience& e) const override;
+    void Reprend(const TExperience& e) override;
     void SetEtatAcq(TEtatAcquisition etat);
     void InitAttente();
     void TimerTimer();
@@ -101,6 +106,9 @@ public:
     void SaveBtnClick();
     void KurvalisMClick(QAction* item);
     void SauveFichier();
+    // Reads a run's .kv3 or .txt file back as a finished run (after asking when the run
+    // held is not saved).
+    void OuvrirClick();
     // The run as a text block on the clipboard, and to Kurvalis when envoyer.
     void CopieDonnees(bool envoyer);
 
@@ -129,6 +137,8 @@ protected:
 private:
     void Construit();
     void Relie();
+    // The controls that talk to the instrument follow whether one answers.
+    void MajEnLigne();
     void AfficheDuree();
     ListeReperes Reperes() const;
     void ArmeTimer();
@@ -137,6 +147,18 @@ private:
     void OuvreReperes();
     // Refills the span list for a newly finished run and analyses it.
     void MajPanneauAnalyse();
+    // The span the analysis is made on: the item chosen in the span list.
+    TPlageExp PlageChoisie() const;
+    // Chooses the span t1..t2 (an item of the list, or a dragged span) and analyses it.
+    void ChoisitPlage(const TPlageExp& plage);
+    // A run measured elsewhere (a journal, a file, an experiment) shown as finished in
+    // place of the one held, whose journal goes.
+    void AfficheRunTermine(const TRunCinetique& run);
+    void AfficheRelue(const TCinetiqueRelue& lu, const QString& nom);
+    // The wavelength of the run held, 0 when unknown.
+    qint32 LambdaRun() const;
+    // The heading of a data file written in this session.
+    TEnteteCinetique EnteteCourante() const;
     void PrepareLineaire();
     bool VueLineaire() const;
     // The fitted curve of a finished run, on g (the graph shown, or a copy of it).
@@ -178,7 +200,12 @@ private:
     QDateTime debutRun_;
     bool journalSignale_ = false;
     bool recuperationVue_ = false;
-    bool restaure_ = false;         // the run came back from a journal: no blank made yet
+    bool restaure_ = false;         // the run came back from a journal
+    bool autreSession_ = false;     // the run was measured in another session: no blank made yet
+    std::vector<TRunExp> runsPrecedents_;   // the runs of an experiment before the one shown
+    bool lambdaInconnue_ = false;   // a run read back from a file that does not hold it
+    // A run read back from a file is written again with the file's heading.
+    std::optional<TEnteteCinetique> enteteRelue_;
     QList<TPlageProposee> plages_;
     TPlage plage_;                  // points of the span analysed
     TSerieLineaire serie_;

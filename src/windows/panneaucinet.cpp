@@ -61,7 +61,28 @@ template <class T> T* Nomme(T* w, const char* nom)
     return w;
 }
 
+const char* const ProprieteIndication = "kelvorIndication";
+
+// A control's own hint, kept to come back when the instrument answers again.
+void IndicationPropre(QWidget* w, const QString& indication)
+{
+    w->setProperty(ProprieteIndication, indication);
+    Indication(w, indication);
+}
+
+// A control that talks to the instrument: enabled with its own hint while one answers,
+// disabled with the reason otherwise.
+void ActiveSiEnLigne(QWidget* w, bool enLigne)
+{
+    w->setEnabled(enLigne);
+    Indication(w, enLigne ? w->property(ProprieteIndication).toString() : IndicationHorsLigne);
+}
+
 } // namespace
+
+const QString IndicationHorsLigne =
+    QStringLiteral("Connecter d'abord le spectrophotomètre (bouton « Connection » de la fenêtre "
+                   "principale).");
 
 TSpinButton::TSpinButton(const QString& nom, QWidget* parent) : QWidget(parent)
 {
@@ -100,11 +121,14 @@ TBarreCinet::TBarreCinet(QWidget* parent) : QWidget(parent)
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::StrongFocus);
-        if (!conseil.isEmpty())
-            Indication(b, conseil);
+        IndicationPropre(b, conseil);
         lb->addWidget(b);
         return b;
     };
+    OuvrirBtn = outil("OuvrirBtn", QStringLiteral("O&uvrir..."),
+                      QStringLiteral("Ouvrir (Ctrl+O)|Relire une cinétique enregistrée (.kv3, .txt)"));
+    OuvrirBtn->setAccessibleName(QStringLiteral("Ouvrir"));
+    OuvrirBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     SaveBtn = outil("SaveBtn", QStringLiteral("&Sauver"), {});
     Destinations = new TDestinations(SaveBtn);
     Nomme(Destinations->Menu, "SaveMenu");
@@ -134,6 +158,11 @@ void TBarreCinet::Montre(const TControlesCinetique& c)
     RepereBtn->setEnabled(c.RepereBtn);
 }
 
+void TBarreCinet::EnLigne(bool enLigne)
+{
+    ActiveSiEnLigne(ZeroBtnBis, enLigne);
+}
+
 // ---------------------------------------------------------------------------------------
 
 TReglagesCinet::TReglagesCinet(QWidget* parent) : QWidget(parent)
@@ -141,10 +170,24 @@ TReglagesCinet::TReglagesCinet(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("Reglages"));
     auto* lh = new QHBoxLayout(this);
     lh->setContentsMargins(6, 4, 6, 4);
-    auto* labelLambda = new QLabel(QStringLiteral("&Lambda (nm)"), this);
+    labelLambda_ = new QLabel(QStringLiteral("&Lambda (nm)"), this);
     LambdaSE = Nomme(new TSpinEdit(this), "LambdaSE");
     LambdaSE->setAccessibleName(QStringLiteral("Lambda (nm)"));
-    labelLambda->setBuddy(LambdaSE);
+    labelLambda_->setBuddy(LambdaSE);
+    lambdaInconnue_ = Nomme(new TLecture(QStringLiteral("Longueur d'onde"),
+                                         QStringLiteral("λ : inconnue"), this),
+                            "LambdaInconnue");
+    lambdaInconnue_->hide();
+    picBtn_ = Nomme(new QPushButton(this), "PicBtn");
+    picBtn_->setAccessibleName(QStringLiteral("Prendre la longueur d'onde du pic"));
+    picBtn_->setToolTip(
+        QStringLiteral("Longueur d'onde du pic principal du dernier spectre mesuré ou ouvert"));
+    picBtn_->setAutoDefault(true);  // Enter takes it too
+    picBtn_->hide();
+    connect(picBtn_, &QPushButton::clicked, this, [this] {
+        if (pic_)
+            LambdaSE->SetValue(*pic_);
+    });
     LabelDeltat =
         Nomme(new TLecture(QStringLiteral("Intervalle Dt"), QString(), this), "LabelDeltat");
     LabelDeltat->setMinimumWidth(60);
@@ -180,7 +223,7 @@ TReglagesCinet::TReglagesCinet(QWidget* parent) : QWidget(parent)
     MasqueAccessibilite(EditBidon);
     // Three groups (wavelength, Δt, duration) then the readouts, 10 pixels apart.
     for (QWidget* w : std::initializer_list<QWidget*>{
-             labelLambda, LambdaSE, nullptr, LabelDeltat, DeltatSB, nullptr, labelDuree, DureeEdit,
+             labelLambda_, LambdaSE, picBtn_, lambdaInconnue_, nullptr, LabelDeltat, DeltatSB, nullptr, labelDuree, DureeEdit,
              DureeSpin, nullptr, PanelDuree, PanelAbs, LectureS, EditBidon}) {
         if (w)
             lh->addWidget(w);
@@ -190,9 +233,31 @@ TReglagesCinet::TReglagesCinet(QWidget* parent) : QWidget(parent)
     lh->addStretch(1);
 }
 
-void TReglagesCinet::AfficheDeltat(quint16 deltat)
+void TReglagesCinet::AfficheDeltat(std::optional<quint16> deltat)
 {
-    LabelDeltat->setText(QStringLiteral("%1 s").arg(deltat));
+    LabelDeltat->setText(deltat ? QStringLiteral("%1 s").arg(*deltat) : QStringLiteral("Δt : inconnu"));
+}
+
+void TReglagesCinet::AfficheLambdaConnue(bool connue)
+{
+    labelLambda_->setVisible(connue);
+    LambdaSE->setVisible(connue);
+    lambdaInconnue_->setVisible(!connue);
+    MontrePic();
+}
+
+void TReglagesCinet::AffichePic(std::optional<qint32> pic)
+{
+    pic_ = pic;
+    if (pic_)
+        picBtn_->setText(QStringLiteral("Pic : %1 nm").arg(*pic_));
+    MontrePic();
+}
+
+void TReglagesCinet::MontrePic()
+{
+    picBtn_->setVisible(pic_ && !LambdaSE->isHidden());
+    picBtn_->setEnabled(LambdaSE->isEnabled());
 }
 
 void TReglagesCinet::AfficheDuree(qint32 secondes)
@@ -215,6 +280,7 @@ void TReglagesCinet::VideLectures()
 void TReglagesCinet::Montre(const TControlesCinetique& c)
 {
     LambdaSE->setEnabled(c.LambdaSE);
+    MontrePic();
     PanelDuree->setVisible(c.Panneaux);
     PanelAbs->setVisible(c.Panneaux);
 }
@@ -234,8 +300,7 @@ TGrandsBoutons::TGrandsBoutons(QWidget* parent) : QWidget(parent)
         f.setPointSizeF(f.pointSizeF() * 1.3);
         f.setBold(true);
         b->setFont(f);
-        if (!conseil.isEmpty())
-            Indication(b, conseil);
+        IndicationPropre(b, conseil);
         lg->addWidget(b);
         return b;
     };
@@ -264,6 +329,12 @@ void TGrandsBoutons::CliqueVisible()
             b->click();
             return;
         }
+}
+
+void TGrandsBoutons::EnLigne(bool enLigne)
+{
+    for (QPushButton* b : {LambdaBtn, ZeroBtn, StartBtn})
+        ActiveSiEnLigne(b, enLigne);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -23,6 +25,9 @@ class TDestinations;
 class TLecture;
 class TSpinEdit;
 
+// Why the controls that talk to the instrument are disabled.
+extern const QString IndicationHorsLigne;
+
 // Up and down arrows side by side with nothing to show (the tool panels' spin button).
 class TSpinButton : public QWidget
 {
@@ -34,7 +39,7 @@ signals:
     void DownClick();
 };
 
-// "Sauver" with its destinations, "Repère", "RàZ", "Stop", "Zéro/Blanc", "Imprimer",
+// "Ouvrir...", "Sauver" with its destinations, "Repère", "RàZ", "Stop", "Zéro/Blanc", "Imprimer",
 // "Quitter".
 class TBarreCinet : public QWidget
 {
@@ -43,7 +48,10 @@ public:
     explicit TBarreCinet(QWidget* parent);
     // The buttons a state of the run shows or enables.
     void Montre(const TControlesCinetique& c);
+    // The blank needs an instrument that answers.
+    void EnLigne(bool enLigne);
 
+    QToolButton* OuvrirBtn = nullptr;
     QToolButton* SaveBtn = nullptr;
     TDestinations* Destinations = nullptr;
     QToolButton* RepereBtn = nullptr;
@@ -60,7 +68,12 @@ class TReglagesCinet : public QWidget
     Q_OBJECT
 public:
     explicit TReglagesCinet(QWidget* parent);
-    void AfficheDeltat(quint16 deltat);
+    // An interval or a wavelength that a run read back does not hold shows as unknown.
+    void AfficheDeltat(std::optional<quint16> deltat);
+    void AfficheLambdaConnue(bool connue);
+    // The main peak of the last spectrum, offered beside the wavelength field when there
+    // is one; taking it is typing it in the field.
+    void AffichePic(std::optional<qint32> pic);
     void AfficheDuree(qint32 secondes);
     void AfficheLecture(qint32 secondes, double absorbance);
     void VideLectures();
@@ -77,6 +90,14 @@ public:
     // Only catches the space bar: out of the Tab order and unseen by screen readers,
     // which reach the large buttons themselves.
     QLineEdit* EditBidon = nullptr;
+
+private:
+    void MontrePic();
+
+    QLabel* labelLambda_ = nullptr;
+    TLecture* lambdaInconnue_ = nullptr;
+    QPushButton* picBtn_ = nullptr;
+    std::optional<qint32> pic_;
 };
 
 // The three large buttons share one place; at most one shows.
@@ -89,6 +110,8 @@ public:
     bool Montre(const TControlesCinetique& c);
     // The space bar's click, on the one that shows.
     void CliqueVisible();
+    // Each of them talks to the instrument: enabled only while one answers.
+    void EnLigne(bool enLigne);
 
     QPushButton* LambdaBtn = nullptr;
     QPushButton* ZeroBtn = nullptr;

@@ -2,6 +2,7 @@
 
 #include "mesure/csvcinet.h"
 #include "windows/kelvorconst.h"
+#include "windows/panneaucinet.h"
 #include "windows/spectdde.h"
 #include "instrument/cfgspect.h"
 #include "instrument/inifile.h"
@@ -29,6 +30,7 @@
 #include <QLayout>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +69,9 @@ public:
     QStringList journal;
     QList<double> rendues;  // every value returned, in order
     bool enCours = false;
+    bool enLigne = true;
+    std::function<void()> suivi;
+    std::optional<qint32> pic;
 
     void GotoLambda(qint32 lambda) override { journal << QStringLiteral("GOTO %1").arg(lambda); }
     void SetBlancProc() override { journal << QStringLiteral("BLANC"); }
@@ -82,6 +87,15 @@ public:
     }
     void SetMode(Tmode acq) override { journal << QStringLiteral("MODE %1").arg(acq); }
     bool EchangeEnCours() const override { return enCours; }
+    bool EnLigne() const override { return enLigne; }
+    std::optional<qint32> LambdaPic() const override { return pic; }
+    void SuitEtat(QObject*, std::function<void()> etat) override { suivi = std::move(etat); }
+    // The connection made or lost, as the instrument service tells its followers.
+    void Connecte(bool oui)
+    {
+        enLigne = oui;
+        suivi();
+    }
 };
 
 class Cinetique : public ::testing::Test
@@ -237,6 +251,36 @@ TEST_F(Cinetique, TypedWavelengthKeepsTheFocusAndIsBroughtInsideTheRange)
 }
 
 // The window's Alt letters are unique and reach the wavelength, the duration and "Quitter".
+// The peak of the last spectrum is offered, never imposed: Enter on it types it in the
+// field, within the field's limits, and the wavelength is to be confirmed again.
+TEST_F(Cinetique, PeakOfTheLastSpectrumIsOfferedAsTheWavelength)
+{
+    auto* pic = Enfant<QPushButton>(*form, "PicBtn");
+    auto* lambda = Enfant<TSpinEdit>(*form, "LambdaSE");
+    EXPECT_FALSE(pic->isVisible());
+    appareil.pic = 528;
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(pic->isVisible());
+    EXPECT_EQ(pic->text(), "Pic : 528 nm");
+    EXPECT_EQ(pic->accessibleName(), "Prendre la longueur d'onde du pic");
+    EXPECT_EQ(lambda->Value(), 600);
+    form->LambdaBtnClick();
+    ASSERT_EQ(form->EtatAcq(), eaReglageZero);
+    QTest::keyClick(pic, Qt::Key_Return);
+    EXPECT_EQ(lambda->Value(), 528);
+    EXPECT_EQ(form->EtatAcq(), eaReglageLambda);
+    appareil.pic = 5000;
+    form->hide();
+    form->show();
+    pic->click();
+    EXPECT_EQ(lambda->Value(), lambda->MaxValue());
+    appareil.pic.reset();
+    form->hide();
+    form->show();
+    EXPECT_FALSE(pic->isVisible());
+}
+
 TEST_F(Cinetique, KeyboardOnlySettingsWithMnemonics)
 {
     form->activateWindow();
@@ -917,6 +961,137 @@ TEST_F(Cinetique, SpanBetweenMarkersOrDraggedOnTheGraph)
     EXPECT_EQ(form->Analyse().nbrePoints, 42);
 }
 
+// A run's file read back in a new window is a finished run, with what the file does not
+// hold shown as unknown, and written again byte for byte in its own layout.
+TEST_F(Sauvegarde, OpenedFileIsAFinishedRunWrittenAgainByteForByte)
+{
+    const LocaleFixe francais(QLocale::French, QLocale::France);
+    Enfant<QAction>(*form, "FileM")->setChecked(true);
+    for (const QString& nom : {QStringLiteral("run.kv3"), QStringLiteral("run.txt")}) {
+        SCOPED_TRACE(nom.toStdString());
+        const QString fichier = dossier.filePath(nom);
+        const QString copie = dossier.filePath("copie-" + nom);
+        dialogues.Repond(true, fichier);
+        form->SaveBtnClick();
+        Cree();     // another session, with another parameter and no companion
+        Enfant<QAction>(*form, "FileM")->setChecked(true);
+        dialogues.proposes.clear();
+        dialogues.Repond(true, fichier);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+        Attends([&] { return form->EtatAcq() == eaTerminee; });    // the button's animated click
+        EXPECT_EQ(QFileInfo(dialogues.proposes.value(0)).absolutePath(), dossier.path())
+            << "starts in the folder of the last data file";
+        ASSERT_EQ(form->EtatAcq(), eaTerminee);
+        EXPECT_FALSE(form->TravailNonSauve());
+        ASSERT_EQ(form->Cinetique.Graphe.NbrePoints, 6);
+        EXPECT_EQ(form->Cinetique.Graphe.valeurY[5], -0.125);
+        EXPECT_EQ(form->Cinetique.Graphe.ListeRepere.size(), 2u);
+        EXPECT_TRUE(form->Analyse().valide);
+        EXPECT_TRUE(Enfant<QWidget>(*form, "LambdaInconnue")->isVisible());
+        EXPECT_FALSE(Enfant<QWidget>(*form, "LambdaSE")->isVisible());
+        EXPECT_EQ(Enfant<QLabel>(*form, "LabelDeltat")->text(), "Δt : inconnu");
+        TExperience e;
+        form->Range(e);
+        ASSERT_EQ(e.cinetiques.size(), 1u);
+        EXPECT_EQ(e.cinetiques[0].lambda, 0);
+        EXPECT_FALSE(e.cinetiques[0].debut.isValid());
+
+        dialogues.Repond(true, copie);
+        form->SaveBtnClick();
+        EXPECT_EQ(Lit(copie), Lit(fichier));
+        // A new run sets its wavelength again.
+        form->ResetBtnClick();
+        EXPECT_TRUE(Enfant<QWidget>(*form, "LambdaSE")->isVisible());
+        EXPECT_FALSE(Enfant<QWidget>(*form, "LambdaInconnue")->isVisible());
+        form->Reprend(e);   // the run to save in the next layout
+        form->FormDDE = formDDE.get();
+    }
+}
+
+// Opening over a run not saved asks first, keeping it by default; a file the reader
+// refuses is reported in its words and changes nothing.
+TEST_F(Sauvegarde, OpeningAsksFirstAndAFileThatCannotBeReadChangesNothing)
+{
+    const QString beer = dossier.filePath("beer.txt");
+    QFile f(beer);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Loi de Beer-Lambert 13/12/2026\r\nc\tA\r\n");
+    f.close();
+    const QString analyse = Resultats(*form)->text();
+    dialogues.Repond(false);
+    Enfant<QToolButton>(*form, "OuvrirBtn")->click();
+    EXPECT_EQ(dialogues.boutons, QList<TDialogues::TBoutons>({TDialogues::bOkAnnulerPrudent}));
+    EXPECT_EQ(dialogues.questions.size(), 1);
+    for (const QString& nom : {beer, dossier.filePath("absent.kv3")}) {
+        dialogues.questions.clear();
+        dialogues.messages.clear();
+        dialogues.Repond(true);
+        dialogues.Repond(true, nom);
+        form->OuvrirClick();
+        EXPECT_EQ(dialogues.questions.size(), 2);
+        EXPECT_EQ(dialogues.messages, QStringList({LitCinetique(nom).erreur}));
+        EXPECT_FALSE(dialogues.messages.value(0).isEmpty());
+        EXPECT_EQ(form->Cinetique.Graphe.NbrePoints, 6);
+        EXPECT_EQ(Resultats(*form)->text(), analyse);
+        EXPECT_TRUE(form->TravailNonSauve());
+    }
+}
+
+// The run goes into an experiment with the span analysed and the A∞ choice, and comes back
+// in a new window exactly so: same points, settings, span, choice and analysis, nothing to save.
+TEST_F(Sauvegarde, ExperimentKeepsTheRunItsSpanAndChoiceAndReopensIt)
+{
+    const auto choisitListe = [&] { Enfant<QComboBox>(*form, "PlageCB")->setCurrentIndex(1); };
+    const auto glisse = [&] { form->SelectionneTemps(13, 2.5); };
+    for (const auto& [choix, plage] : {std::pair<std::function<void()>, TPlageExp>{choisitListe, {7, 10}},
+                                       {glisse, {2.5, 13}}}) {
+        choix();
+        Enfant<QCheckBox>(*form, "AInfZeroCB")->setChecked(true);
+        const QString analyse = Resultats(*form)->text();
+        const int indice = Enfant<QComboBox>(*form, "PlageCB")->currentIndex();
+        TExperience e;
+        e.cinetiques.resize(2);     // what the window held before is replaced
+        form->Range(e);
+        ASSERT_EQ(e.cinetiques.size(), 1u);
+        const TRunExp& run = e.cinetiques[0];
+        EXPECT_EQ(run.t, std::vector<double>({0, 3, 6, 9, 12, 15}));
+        EXPECT_EQ(run.a[3], 0.00001234);
+        EXPECT_EQ(run.reperes, ListeReperes({{7, "ajout"}, {10, ""}}));
+        EXPECT_EQ(run.lambda, 600);
+        EXPECT_EQ(run.deltat, 3);
+        EXPECT_EQ(run.duree, 30);
+        EXPECT_EQ(run.plage, plage);
+        EXPECT_TRUE(run.aInfNul);
+
+        // An earlier run of the experiment stays in it; the last one is shown.
+        TExperience ouverte = e;
+        ouverte.cinetiques.insert(ouverte.cinetiques.begin(), TRunExp{});
+        Cree();
+        form->Reprend(ouverte);
+        EXPECT_EQ(form->EtatAcq(), eaTerminee);
+        EXPECT_FALSE(form->TravailNonSauve());
+        EXPECT_EQ(Enfant<QComboBox>(*form, "PlageCB")->currentIndex(), indice);
+        EXPECT_TRUE(Enfant<QCheckBox>(*form, "AInfZeroCB")->isChecked());
+        EXPECT_EQ(Resultats(*form)->text(), analyse);
+        EXPECT_EQ(Enfant<TSpinEdit>(*form, "LambdaSE")->Value(), 600);
+        EXPECT_EQ(Enfant<QLineEdit>(*form, "DureeEdit")->text(), "00:00:30");
+        TExperience rangee;
+        form->Range(rangee);
+        EXPECT_EQ(rangee.cinetiques, ouverte.cinetiques);
+        // A new run starts from the wavelength step.
+        form->ResetBtnClick();
+        EXPECT_EQ(form->EtatAcq(), eaReglageLambda);
+        TExperience sansRun;
+        form->Range(sansRun);
+        EXPECT_EQ(sansRun.cinetiques, std::vector<TRunExp>({TRunExp{}}));
+        // The next case starts from the same finished run.
+        form->Reprend(e);
+        form->FormDDE = formDDE.get();
+    }
+}
+
 TEST_F(Cinetique, CsvExportAndAnalysisCopyThroughTheWindow)
 {
     const LocaleFixe francais(QLocale::French, QLocale::France);
@@ -1084,6 +1259,51 @@ TEST_F(Cinetique, RecoveryIsOfferedAtTheFirstShowingAndTakenOrDeclined)
     form->show();
     Attends([] { return false; }, 50);
     EXPECT_TRUE(dialogues.questions.isEmpty());
+}
+
+// Without an instrument the window still opens: a rescued run is analysed and saved, and
+// every control that would talk to the instrument waits, saying why, until one answers.
+TEST_F(Cinetique, WithoutAnInstrumentARescuedRunIsAnalysedAndSavedAndTheRunWaitsForIt)
+{
+    {
+        TJournalCinet j;
+        j.Commence(QDateTime(QDate(2026, 12, 10), QTime(14, 2, 31)), 512, 4, 200);
+        for (int i = 0; i < 8; ++i)
+            j.AjoutePoint(i, 4 * i, 0.8 * std::exp(-i / 3.0));
+    }
+    appareil.enLigne = false;
+    dialogues.Repond(true);
+    Cree();
+    ASSERT_TRUE(Attends([&] { return !dialogues.questions.isEmpty(); }));
+    ASSERT_EQ(form->EtatAcq(), eaTerminee);
+    EXPECT_TRUE(form->Analyse().valide);
+    const auto horsLigne = [&](const char* nom) {
+        const QWidget* w = Enfant<QWidget>(*form, nom);
+        return !w->isEnabled() && w->toolTip() == IndicationHorsLigne &&
+               w->statusTip() == IndicationHorsLigne &&
+               w->accessibleDescription() == IndicationHorsLigne;
+    };
+    EXPECT_TRUE(horsLigne("ZeroBtnBis"));
+    form->KurvalisMClick(Enfant<QAction>(*form, "ClipM"));
+    EXPECT_TRUE(form->DejaSauve());
+    EXPECT_TRUE(LitPressePapier().contains("\r\n28\t"));
+
+    form->ResetBtnClick();
+    ASSERT_EQ(form->EtatAcq(), eaReglageLambda);
+    EXPECT_TRUE(horsLigne("LambdaBtn"));
+    QTest::keyClick(Enfant<QLineEdit>(*form, "EditBidon"), Qt::Key_Space);
+    EXPECT_TRUE(appareil.journal.isEmpty());
+
+    appareil.Connecte(true);
+    for (const char* nom : {"LambdaBtn", "ZeroBtn", "StartBtn", "ZeroBtnBis"})
+        EXPECT_TRUE(Enfant<QWidget>(*form, nom)->isEnabled()) << nom;
+    EXPECT_EQ(Enfant<QWidget>(*form, "LambdaBtn")->statusTip(), "Validation de la longueur d'onde");
+    EXPECT_NE(Enfant<QStatusBar>(*form, "BarreEtat")->currentMessage(), IndicationHorsLigne);
+    QTest::keyClick(Enfant<QLineEdit>(*form, "EditBidon"), Qt::Key_Space);
+    EXPECT_EQ(appareil.journal, QStringList({"GOTO 512"}));
+    appareil.Connecte(false);
+    EXPECT_TRUE(horsLigne("ZeroBtn"));
+    EXPECT_EQ(Enfant<QStatusBar>(*form, "BarreEtat")->currentMessage(), IndicationHorsLigne);
 }
 
 // ------------------------------------------------------------------ readable while it runs
