@@ -162,7 +162,7 @@ TEST_F(BeerFormTest, LayoutAndHintsAtCreation)
     QStringList captions;
     for (QToolButton* b : Enfant<QWidget>(f, "ToolBar")->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
         captions << b->text();
-    EXPECT_EQ(captions, QStringList({"&Sauver", "&Mode", "Mà&J", "&Zero/Blanc", "&Enregistrer", "&RàZ",
+    EXPECT_EQ(captions, QStringList({"&Ouvrir...", "&Sauver", "&Mode", "Mà&J", "&Zero/Blanc", "&Enregistrer", "&RàZ",
                                      "&Défaire", "&Imprimer", "&Quitter"}));
     EXPECT_EQ(Enfant<QToolButton>(f, "ModeBtn0")->statusTip(), "Choix du mode : Beer, A(x), A seul");
     EXPECT_EQ(Enfant<TSpinEdit>(f, "LambdaSE")->statusTip(), "Indiquer la longueur d'onde en nm");
