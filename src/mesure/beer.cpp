@@ -44,8 +44,8 @@ const QString QuestionRemplaceBeer = QStringLiteral(
     "Les mesures de la fenêtre ne sont pas sauvegardées : les remplacer par le fichier ?");
 const QString MsgHorsLigne = QStringLiteral(
     "Connecter d'abord le spectrophotomètre (bouton « Connection » de la fenêtre principale).");
-const QString MsgBlancDuJour = QStringLiteral(
-    "Faire le « Zéro/Blanc du jour » (cuve de solvant) avant le premier inconnu");
+const QString MsgBlancDuJour =
+    QStringLiteral("Faire le « Zéro/Blanc du jour » (cuve de solvant) avant le premier inconnu");
 
 namespace {
 
@@ -82,7 +82,8 @@ TModeAcquisition ModeLu(const TBeerRelue& lue)
 // The date part of a file's "date heure" text, as the program writes it.
 QDateTime DateLue(const QString& dateHeure)
 {
-    const QDate d = QLocale().toDate(dateHeure.section(QLatin1Char(' '), 0, 0), QLocale::ShortFormat);
+    const QDate d =
+        QLocale().toDate(dateHeure.section(QLatin1Char(' '), 0, 0), QLocale::ShortFormat);
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
 }
 
@@ -494,7 +495,8 @@ void TSerieBeer::AxesRepris()
         abscisse.mini = 0;
         abscisse.maxi = concMax;
     } else if (NbrePoints > 0) {
-        const auto [mini, maxi] = std::minmax_element(valeurX.begin(), valeurX.begin() + NbrePoints);
+        const auto [mini, maxi] =
+            std::minmax_element(valeurX.begin(), valeurX.begin() + NbrePoints);
         abscisse.mini = *mini;
         abscisse.maxi = *maxi > *mini ? *maxi : *mini + 1;
     }
@@ -528,7 +530,8 @@ QStringList TSerieBeer::TexteReprise() const
     if (!Reprise)
         return l;
     if (DateEtalons.isValid())
-        l << QStringLiteral("Étalons mesurés le ") + DateEtalons.toString(QStringLiteral("dd/MM/yyyy"));
+        l << QStringLiteral("Étalons mesurés le ") +
+                 DateEtalons.toString(QStringLiteral("dd/MM/yyyy"));
     if (!LambdaEtalonnage)
         l << QStringLiteral("λ de l'étalonnage : inconnue ; %1 nm pris sans pouvoir le vérifier")
                  .arg(LambdaChoisie);

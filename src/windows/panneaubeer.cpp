@@ -153,8 +153,8 @@ TBarreBeer::TBarreBeer(QWidget* parent) : QWidget(parent)
     ModeBtn0 = Bouton("ModeBtn0", QStringLiteral("&Mode"), QStyle::SP_FileDialogDetailedView,
                       QStringLiteral("Choix du mode : Beer, A(x), A seul"));
     MajBtn = Bouton("MajBtn", QStringLiteral("Mà&J"), QStyle::SP_BrowserReload, ConseilMaj);
-    ZeroBtn = Bouton("ZeroBtn", QStringLiteral("&Zero/Blanc"), QStyle::SP_DialogResetButton,
-                     ConseilZero);
+    ZeroBtn =
+        Bouton("ZeroBtn", QStringLiteral("&Zero/Blanc"), QStyle::SP_DialogResetButton, ConseilZero);
     EnregistreBtn = Bouton("EnregistreBtn", QStringLiteral("&Enregistrer"),
                            QStyle::SP_DialogApplyButton, QString());
     ResetBtn = Bouton("ResetBtn", QStringLiteral("&RàZ"), QStyle::SP_TrashIcon,
