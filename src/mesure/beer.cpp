@@ -412,6 +412,11 @@ void TSerieBeer::EtalonChange()
 void TSerieBeer::Modifie()
 {
     NonSauve = true;
+    OublieFichier();
+}
+
+void TSerieBeer::OublieFichier()
+{
     dateHeureLue_.clear();
     executableLu_.clear();
 }
@@ -430,8 +435,7 @@ void TSerieBeer::Vide()
     Reprise = false;
     LambdaEtalonnage.reset();
     DateEtalons = QDateTime();
-    dateHeureLue_.clear();
-    executableLu_.clear();
+    OublieFichier();
 }
 
 void TSerieBeer::RaZ()
@@ -773,6 +777,7 @@ void TSerieBeer::AppliqueModeDlg(const TChampsModeBeer& choix)
     // cleared after the dialog anyway.
     const bool refaire = choix.ajustement != Ajustement && choix.mode == maBeer
                          && ModeAcq == maBeer && NbrePoints >= 3;
+    const TVariable avant = Variable(abscisse);
     Ajustement = choix.ajustement;
     ModeAcq = choix.mode;
     if (choix.mode == maClavier) {
@@ -807,6 +812,9 @@ void TSerieBeer::AppliqueModeDlg(const TChampsModeBeer& choix)
     }
     if (refaire)
         Recalibre();
+    // Renamed, the points are no longer the file they were read from.
+    if (Variable(abscisse) != avant)
+        OublieFichier();
 }
 
 QStringList TSerieBeer::BlocPressePapier(const QString& executable, const QString& dateHeure,

@@ -292,6 +292,7 @@ private:
     void AxesRepris();
     // Measurements changed: unsaved, and no longer the file they were read from.
     void Modifie();
+    void OublieFichier();
     // A new first point starts the day of the standards.
     void NouveauPoint(qint32 i);
     // Why a reading failed, as the window says it.

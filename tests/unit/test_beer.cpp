@@ -1195,3 +1195,33 @@ TEST(BeerHorsLigne, NothingReadsAnInstrumentThatDoesNotAnswer)
     EXPECT_TRUE(serie.Controles().enregistreActif);
     EXPECT_TRUE(serie.Controles().valeurActif);
 }
+
+// Saved again unchanged, a file read back is the same file; renamed, it is today's.
+TEST_F(BeerTest, AFileReadBackKeepsItsDateOnlyWhileUnchanged)
+{
+    QTemporaryDir dir;
+    Prepare(maClavier);
+    serie.AppliqueModeDlg({maClavier, "V", "mL", "Volume", "0", "10", {}});
+    Standard("2", 0.2);
+    Standard("4", 0.4);
+    const QString nom = dir.filePath("v.txt");
+    ASSERT_TRUE(EcritFichierLignes(nom, serie.LignesFichier(nom, {}, "14/12/2026 09:30:05")));
+    QFile lu(nom);
+    ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+    const QByteArray lundi = lu.readAll();
+
+    TSerieBeer mardi(appareil);
+    dialogues.Repond(true, nom);
+    ASSERT_TRUE(mardi.Ouvre());
+    EXPECT_EQ(mardi.ModeAcq, maClavier);
+    const auto Sauve = [&](const QString& copie) {
+        dialogues.Repond(true, copie);
+        EXPECT_TRUE(mardi.SauveDansFichier());
+        QFile f(copie);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    EXPECT_EQ(Sauve(dir.filePath("copie.txt")), lundi);
+    mardi.AppliqueModeDlg({maClavier, "W", "mL", "Volume", "0", "10", {}});
+    EXPECT_FALSE(Sauve(dir.filePath("renomme.txt")).startsWith("Loi de Beer-Lambert 14/12/2026"));
+}
