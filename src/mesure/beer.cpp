@@ -2,7 +2,9 @@
 
 #include "exchange/csv.h"
 #include "exchange/fichierkv3.h"
+#include "exchange/relecture.h"
 #include "instrument/inifile.h"
+#include "mesure/experience.h"
 #include "mesure/incertitude.h"
 #include "mesure/rapportetalonnage.h"
 #include "util/dialogues.h"
@@ -10,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +39,13 @@ const QString MsgAvantZero = QStringLiteral(
 const QString TitreCorrection = QStringLiteral("Corriger la concentration");
 const QString TitreRapport = QStringLiteral("Rapport d'étalonnage");
 const QString FiltreRapport = QStringLiteral("Rapport tableur (*.csv)|*.csv");
+const QString TitreOuvreBeer = QStringLiteral("Ouvrir une série Beer-Lambert");
+const QString QuestionRemplaceBeer = QStringLiteral(
+    "Les mesures de la fenêtre ne sont pas sauvegardées : les remplacer par le fichier ?");
+const QString MsgHorsLigne = QStringLiteral(
+    "Connecter d'abord le spectrophotomètre (bouton « Connection » de la fenêtre principale).");
+const QString MsgBlancDuJour =
+    QStringLiteral("Faire le « Zéro/Blanc du jour » (cuve de solvant) avant le premier inconnu");
 
 namespace {
 
@@ -49,6 +59,34 @@ TVariable Variable(const Tmonde& a)
     return {a.nom, a.unite, a.signif};
 }
 
+void Affecte(Tmonde& a, const TVariable& v)
+{
+    a.nom = v.nom;
+    a.unite = v.unite;
+    a.signif = v.signif;
+}
+
+// Records are numbered 0, 1, 2...; the concentration mode's axis is c in mol/L.
+TModeAcquisition ModeLu(const TBeerRelue& lue)
+{
+    bool numeros = lue.abscisse.nom == QLatin1String("n") && lue.abscisse.unite.isEmpty();
+    for (std::size_t i = 0; numeros && i < lue.x.size(); ++i)
+        numeros = lue.x[i] == double(i);
+    if (numeros)
+        return maIncrement;
+    if (lue.abscisse.nom == QLatin1String("c") && lue.abscisse.unite == QLatin1String("mol/L"))
+        return maBeer;
+    return maClavier;
+}
+
+// The date part of a file's "date heure" text, as the program writes it.
+QDateTime DateLue(const QString& dateHeure)
+{
+    const QDate d =
+        QLocale().toDate(dateHeure.section(QLatin1Char(' '), 0, 0), QLocale::ShortFormat);
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
 } // namespace
 
 bool CaractereValeurAdmis(QChar c)
@@ -60,6 +98,19 @@ bool CaractereValeurAdmis(QChar c)
     default:
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
     }
+}
+
+TSerieBeerExp SerieBeerLue(const TBeerRelue& lue, TAjustement ajustement)
+{
+    TSerieBeerExp b;
+    b.mode = ModeLu(lue);
+    b.grandeur = lue.abscisse;
+    b.lambda = lue.lambda.value_or(0);
+    for (std::size_t i = 0; i < lue.x.size(); ++i)
+        b.etalons.push_back({lue.x[i], lue.y[i], false});
+    b.ajustement = ajustement;
+    b.dateEtalons = DateLue(lue.dateHeure);
+    return b;
 }
 
 QString ReelToStrDefaut(double x)
@@ -163,7 +214,7 @@ void TSerieBeer::Enregistre()
     if (ModeAcq == maIncrement) {
         const qint32 i = NbrePoints;
         valeurY[i] = a;
-        exclus_[i] = false;
+        NouveauPoint(i);
         if (vue_)
             vue_->AffichePoint(i);
         NbrePoints = i + 1;
@@ -180,7 +231,7 @@ void TSerieBeer::Enregistre()
         NbreCalc = j + 1;
         DernierPointCalc = true;
     }
-    NonSauve = true;
+    Modifie();
     MajControles();
     DejaSauve = NbrePoints < 2;
 }
@@ -249,11 +300,11 @@ void TSerieBeer::AjoutePoint()
     const qint32 i = NbrePoints;
     valeurX[i] = valeurClavier;
     valeurY[i] = a;
-    exclus_[i] = false;
+    NouveauPoint(i);
     if (vue_)
         vue_->AffichePoint(i);
     NbrePoints = i + 1;
-    NonSauve = true;
+    Modifie();
     ApresLecture(false);
     MajControles();
     if (ModeAcq == maBeer && NbrePoints >= 3) {
@@ -299,7 +350,7 @@ void TSerieBeer::Defaire()
         if (ModeAcq == maBeer)
             Recalibre();
     }
-    NonSauve = true;
+    Modifie();
     Redessine();
     MajControles();
 }
@@ -324,13 +375,13 @@ void TSerieBeer::Exclut(qint32 i, bool exclu)
 
 void TSerieBeer::MesureEtalon(qint32 i)
 {
-    if (!EtalonModifiable(i))
+    if (!EtalonModifiable(i) || !appareil_.EnLigne())
         return;
     double a = 0;
     if (!Mesure(a))
         return;
     valeurY[i] = a;
-    NonSauve = true;
+    Modifie();
     EtalonChange();
 }
 
@@ -346,7 +397,7 @@ bool TSerieBeer::CorrigeEtalon(qint32 i)
     if (!Dialogues().Saisie(TitreCorrection, invite, texte) || !ValeurAdmise(texte, v))
         return false;
     valeurX[i] = v;
-    NonSauve = true;
+    Modifie();
     EtalonChange();
     return true;
 }
@@ -358,22 +409,143 @@ void TSerieBeer::EtalonChange()
     Redessine();
 }
 
+void TSerieBeer::Modifie()
+{
+    NonSauve = true;
+    OublieFichier();
+}
+
+void TSerieBeer::OublieFichier()
+{
+    dateHeureLue_.clear();
+    executableLu_.clear();
+}
+
+void TSerieBeer::NouveauPoint(qint32 i)
+{
+    exclus_[std::size_t(i)] = false;
+    if (i == 0)
+        DateEtalons = QDateTime::currentDateTime();
+}
+
+void TSerieBeer::Vide()
+{
+    NbrePoints = 0;
+    NbreCalc = 0;
+    Reprise = false;
+    LambdaEtalonnage.reset();
+    DateEtalons = QDateTime();
+    OublieFichier();
+}
+
 void TSerieBeer::RaZ()
 {
     if (Occupe())
         return;
-    NbrePoints = 0;
-    NbreCalc = 0;
+    Vide();
     InitAttente();
 }
 
 void TSerieBeer::ApresChoixMode(TModeAcquisition avant)
 {
-    if (ModeAcq != avant) {
-        NbrePoints = 0;
-        NbreCalc = 0;
-    }
+    if (ModeAcq != avant)
+        Vide();
     InitAttente();
+}
+
+void TSerieBeer::Reprend(const TSerieBeerExp& b)
+{
+    Vide();
+    ModeAcq = b.mode;
+    Affecte(abscisse, b.grandeur);
+    NbrePoints = std::min<qint32>(qint32(b.etalons.size()), MaxPointsBeer);
+    for (qint32 i = 0; i < NbrePoints; ++i) {
+        const TEtalonExp& e = b.etalons[std::size_t(i)];
+        valeurX[i] = e.c;
+        valeurY[i] = e.a;
+        exclus_[std::size_t(i)] = e.exclu;
+    }
+    NbreCalc = ModeAcq == maBeer ? std::min<qint32>(qint32(b.inconnus.size()), MaxPointsBeer) : 0;
+    for (qint32 j = 0; j < NbreCalc; ++j) {
+        AbsCalc[j] = b.inconnus[std::size_t(j)];
+        ConcCalc[j] = PasDeValeur();
+    }
+    Ajustement = b.ajustement;
+    DateEtalons = b.dateEtalons;
+    Lambda = b.lambda;
+    if (b.lambda > 0)
+        LambdaEtalonnage = b.lambda;
+    Reprise = ModeAcq == maBeer;
+    DernierPointCalc = false;
+    // Another day, maybe another instrument: set it and take a blank before reading.
+    LambdaEnAttente = true;
+    BlancFait = false;
+    AxesRepris();
+    if (ModeAcq == maBeer)
+        Recalibre();
+    MarqueSauvee();
+    Redessine();
+    MajControles();
+}
+
+void TSerieBeer::AxesRepris()
+{
+    if (ModeAcq == maIncrement) {
+        abscisse.mini = 0;
+        abscisse.maxi = 16;
+        while (NbrePoints + 16 > abscisse.maxi)
+            abscisse.maxi += 16;
+    } else if (ModeAcq == maBeer) {
+        abscisse.mini = 0;
+        abscisse.maxi = concMax;
+    } else if (NbrePoints > 0) {
+        const auto [mini, maxi] =
+            std::minmax_element(valeurX.begin(), valeurX.begin() + NbrePoints);
+        abscisse.mini = *mini;
+        abscisse.maxi = *maxi > *mini ? *maxi : *mini + 1;
+    }
+    absorbance.maxi = 1;
+}
+
+bool TSerieBeer::Ouvre()
+{
+    if (Occupe() || (MesuresNonSauvees() &&
+                     !Dialogues().Confirme(QuestionRemplaceBeer, TDialogues::bOkAnnulerPrudent)))
+        return false;
+    const QString nom = ChoisitFichierOuvre(gfDonnees, TitreOuvreBeer, FiltreSauvegardeDonnees);
+    if (nom.isEmpty())
+        return false;
+    const TResultat<TBeerRelue> lue = LitBeer(nom);
+    if (!lue) {
+        Dialogues().Message(lue.erreur);
+        return false;
+    }
+    Reprend(SerieBeerLue(*lue.valeur, Ajustement));
+    Affecte(absorbance, lue.valeur->ordonnee);
+    dateHeureLue_ = lue.valeur->dateHeure;
+    executableLu_ = lue.valeur->executable;
+    NomFichierData = nom;
+    return true;
+}
+
+QStringList TSerieBeer::TexteReprise() const
+{
+    QStringList l;
+    if (!Reprise)
+        return l;
+    if (DateEtalons.isValid())
+        l << QStringLiteral("Étalons mesurés le ") +
+                 DateEtalons.toString(QStringLiteral("dd/MM/yyyy"));
+    if (!LambdaEtalonnage)
+        l << QStringLiteral("λ de l'étalonnage : inconnue ; %1 nm pris sans pouvoir le vérifier")
+                 .arg(LambdaChoisie);
+    else if (*LambdaEtalonnage != LambdaChoisie)
+        l << QStringLiteral("Attention, λ = %1 nm mais l'étalonnage est à %2 nm")
+                 .arg(LambdaChoisie)
+                 .arg(*LambdaEtalonnage);
+    if (BlancDuJourAttendu())
+        l << MsgBlancDuJour;
+    return l;
 }
 
 void TSerieBeer::InitAttente()
@@ -432,6 +604,10 @@ TEtatControles TSerieBeer::Controles() const
         e.valeurHint =
             QStringLiteral("Taper la valeur de la concentration. Valider pour lire l'absorbance");
         e.focusValeur = true;
+        if (BlancDuJourAttendu()) {
+            e.enregistreActif = false;
+            e.enregistreHint = MsgBlancDuJour;
+        }
         break;
     case maClavier:
         e.enregistreVisible = true;
@@ -443,7 +619,20 @@ TEtatControles TSerieBeer::Controles() const
         e.focusValeur = true;
         break;
     }
+    if (!appareil_.EnLigne())
+        HorsLigne(e);
     return e;
+}
+
+void TSerieBeer::HorsLigne(TEtatControles& e)
+{
+    e.enregistreActif = false;
+    e.valeurActif = false;
+    e.majActif = false;
+    e.zeroActif = false;
+    e.enregistreHint = MsgHorsLigne;
+    e.valeurHint = MsgHorsLigne;
+    e.focusValeur = false;
 }
 
 void TSerieBeer::LambdaChange()
@@ -588,6 +777,7 @@ void TSerieBeer::AppliqueModeDlg(const TChampsModeBeer& choix)
     // cleared after the dialog anyway.
     const bool refaire = choix.ajustement != Ajustement && choix.mode == maBeer
                          && ModeAcq == maBeer && NbrePoints >= 3;
+    const TVariable avant = Variable(abscisse);
     Ajustement = choix.ajustement;
     ModeAcq = choix.mode;
     if (choix.mode == maClavier) {
@@ -622,6 +812,9 @@ void TSerieBeer::AppliqueModeDlg(const TChampsModeBeer& choix)
     }
     if (refaire)
         Recalibre();
+    // Renamed, the points are no longer the file they were read from.
+    if (Variable(abscisse) != avant)
+        OublieFichier();
 }
 
 QStringList TSerieBeer::BlocPressePapier(const QString& executable, const QString& dateHeure,
@@ -659,8 +852,10 @@ bool TSerieBeer::SauveDansFichier()
         return false;
     NomFichierData = nom;
     QString erreur;
-    const QStringList lignes =
-        LignesFichier(nom, QCoreApplication::applicationFilePath(), DateHeureCourante());
+    // Data read from a file and left as they were are written as the file had them.
+    const QStringList lignes = LignesFichier(
+        nom, executableLu_.isEmpty() ? QCoreApplication::applicationFilePath() : executableLu_,
+        dateHeureLue_.isEmpty() ? DateHeureCourante() : dateHeureLue_);
     if (!EcritFichierLignes(nom, lignes, &erreur)) {
         ErreurEcriture(nom, erreur);
         return false;
@@ -734,6 +929,9 @@ void TSerieBeer::LitReglages(const TIniFile& ini)
     // The meaning is not stored.
     abscisse.signif.clear();
     Ajustement = LitAjustement(ini);
+    // Settings written before the wavelength was kept leave the field as it was.
+    if (ini.ValueExists(SectionBeer, QStringLiteral("Lambda")))
+        LambdaChoisie = ini.ReadInteger(SectionBeer, QStringLiteral("Lambda"), LambdaChoisie);
 }
 
 void TSerieBeer::EcritReglages(TIniFile& ini) const
@@ -748,6 +946,7 @@ void TSerieBeer::EcritReglages(TIniFile& ini) const
     ini.WriteString(SectionBeer, QStringLiteral("Nom"), abscisse.nom);
     ini.WriteString(SectionBeer, QStringLiteral("Unite"), abscisse.unite);
     EcritAjustement(ini, Ajustement);
+    ini.WriteInteger(SectionBeer, QStringLiteral("Lambda"), LambdaChoisie);
 }
 
 namespace {

@@ -11,14 +11,18 @@
 #include "mesure/etalonnage.h"
 #include "util/labutil.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace kelvor {
 
 class TIniFile;
+struct TBeerRelue;
+struct TSerieBeerExp;
 
 // Acquisition mode; stored in the settings file by ordinal.
 enum TModeAcquisition { maIncrement, maBeer, maClavier };
@@ -83,6 +87,13 @@ extern const QString TitreCorrection;           // "Corriger la concentration"
 // Save dialog of the calibration report.
 extern const QString TitreRapport;
 extern const QString FiltreRapport;              // "Rapport tableur (*.csv)|*.csv"
+// Open dialog of a data file, and the question asked first over unsaved measurements.
+extern const QString TitreOuvreBeer;
+extern const QString QuestionRemplaceBeer;
+// Controls that talk to the instrument, while none answers.
+extern const QString MsgHorsLigne;
+// Before the first unknown against a calibration opened from a file or an experiment.
+extern const QString MsgBlancDuJour;
 
 // Characters the value field lets through; every other typed character is dropped.
 bool CaractereValeurAdmis(QChar c);
@@ -99,6 +110,11 @@ struct TChampsModeBeer
     QString maxBeer;
     TAjustement ajustement = ajRapportSommes;
 };
+
+// A series read from a data file, as the window holds it: the mode from the axis (record
+// numbers, the concentration, or the user's quantity), the fit given (the files do not
+// hold it), the standards' day from the file's date when it can be read, no wavelength.
+TSerieBeerExp SerieBeerLue(const TBeerRelue& lue, TAjustement ajustement);
 
 // Default real-to-text conversion of the dialogs: up to 15 significant digits, the
 // locale's decimal separator.
@@ -148,6 +164,16 @@ public:
     // Measurements recorded since the series last left the window (sent, copied or
     // written): closing the window keeps them, quitting the program loses them.
     bool NonSauve = false;
+    // When the first point of the series was recorded (invalid before, or unknown).
+    QDateTime DateEtalons;
+    // The wavelength in the window's field (nm), remembered between sessions; the window
+    // keeps it in step with the field.
+    qint32 LambdaChoisie = 500;
+    // A calibration opened from an experiment or a file: unknowns are measured against it
+    // once the instrument is set and a blank of the day is taken. Its wavelength, when the
+    // source held it.
+    bool Reprise = false;
+    std::optional<qint32> LambdaEtalonnage;
 
     // Save destinations, mutually exclusive.
     bool SauveKurvalis = true;
@@ -192,6 +218,18 @@ public:
     void InitAttente();
     TEtatControles Controles() const;
 
+    // Shows a saved series as finished data in place of the series (saved, nothing
+    // pending): standards with their exclusions, unknowns, axis texts, fit, wavelength.
+    void Reprend(const TSerieBeerExp& serie);
+    // "Ouvrir...": asks first over unsaved measurements, then the open dialog; a file
+    // that cannot be read says why and changes nothing. True when a series was read.
+    bool Ouvre();
+    // A reopened calibration waits for the blank of the day before its first unknown.
+    bool BlancDuJourAttendu() const { return Reprise && !BlancFait; }
+    // Lines the calibration panel adds for a reopened calibration: the standards' day,
+    // the wavelength check, the blank of the day.
+    QStringList TexteReprise() const;
+
     // Wavelength field changed / "MàJ" / "Zero/Blanc".
     void LambdaChange();
     void MajLambda(qint32 lambda);
@@ -234,6 +272,7 @@ public:
     void MarqueSauvee();
 
     // Settings ("Save" and "Beer" sections); a range or limit the plot cannot use is set right.
+    // The wavelength ("Lambda") is read only where a file holds it.
     void LitReglages(const TIniFile& ini);
     void EcritReglages(TIniFile& ini) const;
 
@@ -245,6 +284,17 @@ private:
     bool ValeurAdmise(const QString& texte, double& v);
     // A standard changed in place: drops points below zero, fits again, redraws.
     void EtalonChange();
+    // Without an instrument nothing that reads it is offered; the hints say why.
+    static void HorsLigne(TEtatControles& e);
+    // An empty series, nothing reopened.
+    void Vide();
+    // The axes of a series just reopened.
+    void AxesRepris();
+    // Measurements changed: unsaved, and no longer the file they were read from.
+    void Modifie();
+    void OublieFichier();
+    // A new first point starts the day of the standards.
+    void NouveauPoint(qint32 i);
     // Why a reading failed, as the window says it.
     QString RaisonEchec() const;
     // After a completed reading entered the series: drops points below zero, fits the
@@ -262,6 +312,10 @@ private:
     TVueBeer* vue_ = nullptr;
     bool enCours_ = false;
     std::array<bool, MaxPointsBeer> exclus_{};
+    // The date text and program of the file the series was read from, written again
+    // while the series is unchanged so that saving it gives the same bytes.
+    QString dateHeureLue_;
+    QString executableLu_;
 };
 
 // Over a graph just drawn with the series: the struck-out standards, the calibration line

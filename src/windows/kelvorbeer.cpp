@@ -33,19 +33,22 @@ TBeerForm::TBeerForm(TAppareil& appareil, QWidget* parent)
     Construit();
     AjouteAide(this, QStringLiteral("beer-lambert"));
 
-    saisie_->LambdaSE->SetMinValue(Spectro().MiniLambda());
-    saisie_->LambdaSE->SetMaxValue(Spectro().MaxiLambda);
-    saisie_->LambdaSE->SetValue(500);
-    LambdaSEChange();   // the instrument is not known to be there yet
-
     {
         const TIniFile ini(CheminReglages());
         Serie.LitReglages(ini);
     }
+    saisie_->LambdaSE->SetMinValue(Spectro().MiniLambda());
+    saisie_->LambdaSE->SetMaxValue(Spectro().MaxiLambda);
+    saisie_->LambdaSE->SetValue(Serie.LambdaChoisie);
+    LambdaSEChange();   // the instrument is not known to be there yet
     barre_->Destinations->Coche(Serie.SauveKurvalis, Serie.SauveClip, Serie.SauveFichier);
 
     Serie.SetVue(this);
     Serie.InitAttente();
+    Appareil.SuitEtat(this, [this] {
+        AppliqueControles();
+        MajActionsEtalon();
+    });
     qApp->installEventFilter(this);
 }
 
@@ -85,6 +88,7 @@ void TBeerForm::RelieBarre()
     const auto relie = [this](QToolButton* b, void (TBeerForm::*action)()) {
         connect(b, &QToolButton::clicked, this, action);
     };
+    relie(barre_->OuvrirBtn, &TBeerForm::OuvrirClick);
     relie(barre_->SaveBtn, &TBeerForm::SaveBtnClick);
     relie(barre_->ModeBtn0, &TBeerForm::AcquisitionItemClick);
     relie(barre_->MajBtn, &TBeerForm::MajBtnClick);
@@ -142,7 +146,8 @@ void TBeerForm::EcritMesure(qint32 i)
 void TBeerForm::MajActionsEtalon()
 {
     const qint32 i = grilles_->MesureCourante();
-    grilles_->MajActionsEtalon(Serie.ModeAcq == maBeer, Serie.EtalonModifiable(i), Serie.Exclu(i));
+    grilles_->MajActionsEtalon(Serie.ModeAcq == maBeer, Serie.EtalonModifiable(i), Serie.Exclu(i),
+                               Appareil.EnLigne());
 }
 
 void TBeerForm::DessineGraphe(TCanevas& canevas, const TRectangle& rect, Tgraphe& g)
@@ -214,7 +219,8 @@ void TBeerForm::AfficheEtalonnage()
     // Outside the concentration mode there is no calibration: empty panel, empty column.
     const bool beer = Serie.ModeAcq == maBeer;
     const TEtalonnage e = beer ? Serie.Etalonnage() : TEtalonnage{};
-    panneau_->Affiche(beer ? e.TextePanneau() : QString());
+    panneau_->Affiche(beer ? (QStringList{e.TextePanneau()} + Serie.TexteReprise()).join(u'\n')
+                           : QString());
     QStringList incertitudes;
     for (qint32 j = 0; j < (beer ? Serie.NbreCalc : 0); ++j)
         incertitudes << e.TexteInconnu(j);
@@ -246,26 +252,37 @@ void TBeerForm::AppliqueControles()
     barre_->EnregistreBtn->setEnabled(e.enregistreActif);
     barre_->EnregistreBtn->setText(u'&' + e.enregistreCaption);     // Alt+E or Alt+C
     barre_->EnregistreBtn->setAccessibleName(e.enregistreCaption);
-    Indication(barre_->EnregistreBtn, e.enregistreHint, buSans);
+    ConseilAppareil(barre_->EnregistreBtn, e.enregistreHint, Appareil.EnLigne());
     saisie_->LabelClavier->setText(e.labelValeur);
     // The field is named after its label, without the trailing "=".
     saisie_->ClavierEdit->setAccessibleName(QString(e.labelValeur).remove(QLatin1Char('=')).trimmed());
     saisie_->LabelClavier->setVisible(e.valeurVisible);
     saisie_->ClavierEdit->setVisible(e.valeurVisible);
     saisie_->ClavierEdit->setEnabled(e.valeurActif);
-    Indication(saisie_->ClavierEdit, e.valeurHint, buSans);
+    ConseilAppareil(saisie_->ClavierEdit, e.valeurHint, Appareil.EnLigne());
     grilles_->Etalonnage(e.inconnusVisible);
     panneau_->setVisible(e.inconnusVisible);
     barre_->RapportM->setVisible(e.inconnusVisible);
     barre_->MajBtn->setEnabled(e.majActif);
     barre_->ZeroBtn->setEnabled(e.zeroActif);
+    AppliqueEnLigne();
+    AfficheEtalonnage();
+}
+
+void TBeerForm::AppliqueEnLigne()
+{
+    const bool enLigne = Appareil.EnLigne();
+    barre_->EnLigne(enLigne);
+    if (!enLigne)
+        barreEtat_->showMessage(MsgHorsLigne);
+    else if (barreEtat_->currentMessage() == MsgHorsLigne)
+        barreEtat_->clearMessage();
 }
 
 void TBeerForm::MajControles()
 {
     saisie_->ClavierEdit->clear();
     AppliqueControles();
-    AfficheEtalonnage();
     MajActionsEtalon();   // a point just recorded is a standard only now
     if (Serie.Controles().focusValeur && saisie_->ClavierEdit->isEnabled())
         saisie_->ClavierEdit->setFocus();
@@ -349,6 +366,7 @@ void TBeerForm::GardeLigne(qint32 i)
 
 void TBeerForm::LambdaSEChange()
 {
+    Serie.LambdaChoisie = saisie_->LambdaSE->Value();
     Serie.LambdaChange();
     AppliqueControles();
 }
@@ -435,11 +453,47 @@ void TBeerForm::RapportMClick()
     Serie.SauveRapport();
 }
 
+// ---- experiment and files -------------------------------------------------------------
+
+void TBeerForm::Range(TExperience& e) const
+{
+    e.beer = SerieBeerExp(Serie);
+    e.beer.dateEtalons = Serie.DateEtalons;
+}
+
+void TBeerForm::Reprend(const TExperience& e)
+{
+    Serie.Reprend(e.beer);
+    MontreLambdaReprise();
+}
+
+void TBeerForm::OuvrirClick()
+{
+    if (Serie.Ouvre())
+        MontreLambdaReprise();
+}
+
+void TBeerForm::MontreLambdaReprise()
+{
+    // The field then says where the instrument must go; "MàJ" and a blank come next.
+    if (Serie.LambdaEtalonnage)
+        saisie_->LambdaSE->SetValue(*Serie.LambdaEtalonnage);
+    Avertit(Serie.LambdaEtalonnage ? QString() : QStringLiteral("λ : inconnue"));
+    AppliqueControles();
+}
+
 // ---- window ----------------------------------------------------------------------------
 
 void TBeerForm::FormActivate()
 {
+    saisie_->MontrePic(Appareil.LambdaPic());
     Serie.InitAttente();
+}
+
+void TBeerForm::showEvent(QShowEvent* event)
+{
+    saisie_->MontrePic(Appareil.LambdaPic());
+    QWidget::showEvent(event);
 }
 
 void TBeerForm::FormClose()
@@ -498,7 +552,8 @@ bool TBeerForm::eventFilter(QObject* objet, QEvent* e)
         return false;
     }
     // Tool buttons answer Enter as well as space, and Alt+Down opens "Sauver"'s menu.
-    if (auto* b = qobject_cast<QToolButton*>(objet); b && b->parentWidget() == barre_) {
+    if (auto* b = qobject_cast<QToolButton*>(objet);
+        b && (b->parentWidget() == barre_ || b == saisie_->PicBtn)) {
         if (entree) {
             b->click();
             return true;

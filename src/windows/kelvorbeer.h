@@ -9,6 +9,7 @@
 #include "graph/imprimante.h"
 #include "instrument/appareil.h"
 #include "mesure/beer.h"
+#include "mesure/experience.h"
 #include "windows/communs.h"
 
 #include <QImage>
@@ -30,8 +31,9 @@ class TPanneauEtalonnage;
 class TSaisieBeer;
 
 // The plot: shows the graph's picture, kept in an image so that single points and
-// unknowns can be added to it without repainting everything.
-class TBeerForm : public QWidget, private TVueBeer
+// unknowns can be added to it without repainting everything. It opens without an
+// instrument, to look at a series opened from a file or an experiment.
+class TBeerForm : public QWidget, private TVueBeer, public TPartieExperience
 {
     Q_OBJECT
 
@@ -67,8 +69,13 @@ public:
 
     void FormActivate();
     void FormClose();
+    // TPartieExperience: the series with its exclusions, fit and day of the standards.
+    void Range(TExperience& e) const override;
+    void Reprend(const TExperience& e) override;
     // Measurements that quitting the program would lose.
-    bool TravailNonSauve() const { return Serie.MesuresNonSauvees(); }
+    bool TravailNonSauve() const override { return Serie.MesuresNonSauvees(); }
+    // "Ouvrir..." (Ctrl+O): a Beer-Lambert data file as finished data.
+    void OuvrirClick();
     void InitAttente() { Serie.InitAttente(); }
     void OscilloPaint();
     // The whole plot, calibration line and unknowns included, for images and printing.
@@ -77,6 +84,7 @@ public:
     void AppliqueControles();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* objet, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -115,6 +123,10 @@ private:
     void GardeLigne(qint32 i);
     // The calibration panel and the "c ± u" column, from the series as it stands.
     void AfficheEtalonnage();
+    // After a series was reopened: its wavelength in the field, or "λ : inconnue".
+    void MontreLambdaReprise();
+    // The controls that talk to the instrument, and their hints, as it answers or not.
+    void AppliqueEnLigne();
 
     TAppareil& Appareil;
     TCanevasQt canevas_;

@@ -1,5 +1,6 @@
 #include "windows/panneaubeer.h"
 
+#include "mesure/beer.h"
 #include "windows/boiteaoutils.h"
 #include "windows/communs.h"
 #include "windows/spinedit.h"
@@ -10,6 +11,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -69,10 +71,20 @@ void Barre(QTableWidgetItem* item, bool exclu)
     item->setData(Qt::AccessibleDescriptionRole, exclu ? QStringLiteral("exclu") : QVariant());
 }
 
+const QString ConseilMaj =
+    QStringLiteral("Si clignotant, cliquer pour régler la longueur d'onde du spectro");
+const QString ConseilZero = QStringLiteral("Mettre la cuve avec le solvant puis cliquer ici");
+
 const QString TexteExclure = QStringLiteral("Exclure l'étalon");
 const QString TexteReintegrer = QStringLiteral("Réintégrer l'étalon");
 
 } // namespace
+
+void ConseilAppareil(QWidget* w, const QString& propre, bool enLigne)
+{
+    Conseil(w, enLigne ? propre : MsgHorsLigne);
+    w->setToolTip(enLigne ? QString() : MsgHorsLigne);
+}
 
 // ---- input row -------------------------------------------------------------------------
 
@@ -93,8 +105,15 @@ TSaisieBeer::TSaisieBeer(QWidget* parent) : QWidget(parent)
     ClavierEdit->setObjectName(QStringLiteral("ClavierEdit"));
     ClavierEdit->setMaximumWidth(120);
     LabelClavier->setBuddy(ClavierEdit);
+    PicBtn = new QToolButton(this);
+    PicBtn->setObjectName(QStringLiteral("PicBtn"));
+    PicBtn->setAccessibleName(QStringLiteral("Prendre la longueur d'onde du pic"));
+    PicBtn->setToolTip(QStringLiteral("Longueur d'onde du pic principal du dernier spectre"));
+    PicBtn->setFocusPolicy(Qt::StrongFocus);
+    PicBtn->setVisible(false);
     ligne->addWidget(LabelLambda);
     ligne->addWidget(LambdaSE);
+    ligne->addWidget(PicBtn);
     ligne->addSpacing(24);
     ligne->addWidget(LabelClavier);
     ligne->addWidget(ClavierEdit);
@@ -107,6 +126,16 @@ TSaisieBeer::TSaisieBeer(QWidget* parent) : QWidget(parent)
     ligne->addStretch(1);
 }
 
+void TSaisieBeer::MontrePic(std::optional<qint32> pic)
+{
+    PicBtn->disconnect(this);
+    PicBtn->setVisible(pic.has_value());
+    if (!pic)
+        return;
+    PicBtn->setText(QStringLiteral("Pic : %1 nm").arg(*pic));
+    connect(PicBtn, &QToolButton::clicked, this, [this, l = *pic] { LambdaSE->SetValue(l); });
+}
+
 // ---- tool bar --------------------------------------------------------------------------
 
 TBarreBeer::TBarreBeer(QWidget* parent) : QWidget(parent)
@@ -115,14 +144,17 @@ TBarreBeer::TBarreBeer(QWidget* parent) : QWidget(parent)
     auto* barre = new QHBoxLayout(this);
     barre->setContentsMargins(4, 0, 4, 0);
     barre->setSpacing(2);
+    OuvrirBtn = Bouton("OuvrirBtn", QStringLiteral("&Ouvrir..."), QStyle::SP_DialogOpenButton,
+                       QStringLiteral("Ouvrir une série Beer-Lambert enregistrée (.kv3, .txt)"));
+    OuvrirBtn->setAccessibleName(QStringLiteral("Ouvrir"));
+    auto* ctrlO = new QShortcut(QKeySequence::Open, this);
+    connect(ctrlO, &QShortcut::activated, OuvrirBtn, &QToolButton::click);
     SaveBtn = Bouton("SaveBtn", QStringLiteral("&Sauver"), QStyle::SP_DialogSaveButton, QString());
     ModeBtn0 = Bouton("ModeBtn0", QStringLiteral("&Mode"), QStyle::SP_FileDialogDetailedView,
                       QStringLiteral("Choix du mode : Beer, A(x), A seul"));
-    MajBtn =
-        Bouton("MajBtn", QStringLiteral("Mà&J"), QStyle::SP_BrowserReload,
-               QStringLiteral("Si clignotant, cliquer pour régler la longueur d'onde du spectro"));
-    ZeroBtn = Bouton("ZeroBtn", QStringLiteral("&Zero/Blanc"), QStyle::SP_DialogResetButton,
-                     QStringLiteral("Mettre la cuve avec le solvant puis cliquer ici"));
+    MajBtn = Bouton("MajBtn", QStringLiteral("Mà&J"), QStyle::SP_BrowserReload, ConseilMaj);
+    ZeroBtn =
+        Bouton("ZeroBtn", QStringLiteral("&Zero/Blanc"), QStyle::SP_DialogResetButton, ConseilZero);
     EnregistreBtn = Bouton("EnregistreBtn", QStringLiteral("&Enregistrer"),
                            QStyle::SP_DialogApplyButton, QString());
     ResetBtn = Bouton("ResetBtn", QStringLiteral("&RàZ"), QStyle::SP_TrashIcon,
@@ -151,6 +183,12 @@ QToolButton* TBarreBeer::Bouton(const char* nom, const QString& texte, QStyle::S
     Conseil(b, conseil);
     layout()->addWidget(b);
     return b;
+}
+
+void TBarreBeer::EnLigne(bool oui)
+{
+    ConseilAppareil(MajBtn, ConseilMaj, oui);
+    ConseilAppareil(ZeroBtn, ConseilZero, oui);
 }
 
 void TBarreBeer::AjouteRapport()
@@ -226,12 +264,13 @@ QAction* TGrillesBeer::ActionEtalon(const char* nom, const QString& texte,
     return a;
 }
 
-void TGrillesBeer::MajActionsEtalon(bool visibles, bool actives, bool exclu)
+void TGrillesBeer::MajActionsEtalon(bool visibles, bool actives, bool exclu, bool lecture)
 {
     for (QAction* a : {ExclureM, RemesurerM, CorrigerM}) {
         a->setVisible(visibles);
         a->setEnabled(actives);
     }
+    RemesurerM->setEnabled(actives && lecture);
     ExclureM->setText(exclu ? TexteReintegrer : TexteExclure);
 }
 

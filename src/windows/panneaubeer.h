@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <optional>
+
 class QAction;
 class QKeySequence;
 class QLineEdit;
@@ -21,16 +23,24 @@ class TDestinations;
 class TLecture;
 class TSpinEdit;
 
-// Wavelength, the value typed for the next standard, and the note of a reading that
-// recorded nothing.
+// The hint of a control that talks to the instrument: its own in the status line, or
+// why it is off, then also as a tool tip.
+void ConseilAppareil(QWidget* w, const QString& propre, bool enLigne);
+
+// Wavelength, with the peak of the last spectrum offered beside it, the value typed for
+// the next standard, and the note of a reading that recorded nothing.
 class TSaisieBeer : public QWidget
 {
     Q_OBJECT
 public:
     explicit TSaisieBeer(QWidget* parent);
+    // "Pic : 528 nm" shown while there is a peak; its click puts the peak in the field as
+    // if typed. The field never changes by itself.
+    void MontrePic(std::optional<qint32> pic);
 
     QLabel* LabelLambda = nullptr;
     TSpinEdit* LambdaSE = nullptr;
+    QToolButton* PicBtn = nullptr;
     QLabel* LabelClavier = nullptr;
     QLineEdit* ClavierEdit = nullptr;
     TLecture* LabelAvis = nullptr;
@@ -43,7 +53,11 @@ class TBarreBeer : public QWidget
     Q_OBJECT
 public:
     explicit TBarreBeer(QWidget* parent);
+    // The hints of "MàJ" and "Zero/Blanc": their own, or why they are off without an
+    // instrument.
+    void EnLigne(bool oui);
 
+    QToolButton* OuvrirBtn = nullptr; // Alt+O, Ctrl+O
     QToolButton* SaveBtn = nullptr;
     QToolButton* ModeBtn0 = nullptr;
     QToolButton* MajBtn = nullptr;
@@ -82,8 +96,9 @@ public:
     // The standard of the current row, -1 on a heading.
     qint32 MesureCourante() const;
     // The standard actions for the current row: offered in the concentration mode,
-    // enabled on a standard that can be changed; "Exclure" or "Réintégrer".
-    void MajActionsEtalon(bool visibles, bool actives, bool exclu);
+    // enabled on a standard that can be changed ("Mesurer à nouveau" only while the
+    // instrument can be read); "Exclure" or "Réintégrer".
+    void MajActionsEtalon(bool visibles, bool actives, bool exclu, bool lecture);
     void SelectionneMesure(qint32 i);
     // Empties the measurement rows from i on; row i exists afterwards.
     void VideMesuresDepuis(qint32 i);

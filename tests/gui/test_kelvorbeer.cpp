@@ -5,6 +5,7 @@
 
 #include "windows/kelvorconst.h"
 #include "windows/spectdde.h"
+#include "exchange/relecture.h"
 #include "exchange/textes.h"
 #include "instrument/inifile.h"
 #include "instrument/liaison.h"
@@ -44,6 +45,7 @@
 #include <QSet>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,10 +56,36 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace kelvor;
 
 namespace {
+
+// The scripted instrument, which may not answer yet, with the peak of the last spectrum.
+class TAppareilFenetre : public TAppareilScript
+{
+public:
+    std::optional<qint32> pic;
+    bool EnLigne() const override { return enLigne_; }
+    std::optional<qint32> LambdaPic() const override { return pic; }
+    void SuitEtat(QObject* contexte, std::function<void()> etat) override
+    {
+        suivis_.push_back({contexte, std::move(etat)});
+    }
+    // Connection made or lost: the windows hear it.
+    void Branche(bool oui)
+    {
+        enLigne_ = oui;
+        for (const auto& [contexte, etat] : suivis_)
+            if (contexte)
+                etat();
+    }
+
+private:
+    bool enLigne_ = true;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> suivis_;
+};
 
 class BeerFormTest : public ::testing::Test
 {
@@ -151,7 +179,7 @@ protected:
 
     QTemporaryDir dossier;
     TDialoguesScript dialogues;
-    TAppareilScript appareil;
+    TAppareilFenetre appareil;
     std::unique_ptr<TBeerForm> form;
 };
 
@@ -162,7 +190,7 @@ TEST_F(BeerFormTest, LayoutAndHintsAtCreation)
     QStringList captions;
     for (QToolButton* b : Enfant<QWidget>(f, "ToolBar")->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
         captions << b->text();
-    EXPECT_EQ(captions, QStringList({"&Sauver", "&Mode", "Mà&J", "&Zero/Blanc", "&Enregistrer", "&RàZ",
+    EXPECT_EQ(captions, QStringList({"&Ouvrir...", "&Sauver", "&Mode", "Mà&J", "&Zero/Blanc", "&Enregistrer", "&RàZ",
                                      "&Défaire", "&Imprimer", "&Quitter"}));
     EXPECT_EQ(Enfant<QToolButton>(f, "ModeBtn0")->statusTip(), "Choix du mode : Beer, A(x), A seul");
     EXPECT_EQ(Enfant<TSpinEdit>(f, "LambdaSE")->statusTip(), "Indiquer la longueur d'onde en nm");
@@ -1055,3 +1083,187 @@ TEST_F(BeerSimule, ResizeAndActivationDuringAReadingLeaveTheSeriesAlone)
 }
 
 } // namespace
+
+namespace {
+
+// A file as the window writes it, of three standards measured on Monday.
+QString FichierLundi(const QString& nom)
+{
+    TAppareilScript appareil;
+    TSerieBeer lundi(appareil);
+    lundi.AppliqueModeDlg({maBeer, {}, {}, {}, {}, {}, "0.1"});
+    const double c[] = {0.01, 0.02, 0.04};
+    const double a[] = {0.12, 0.25, 0.49};
+    for (int i = 0; i < 3; ++i) {
+        lundi.valeurX[i] = c[i];
+        lundi.valeurY[i] = a[i];
+    }
+    lundi.NbrePoints = 3;
+    EXPECT_TRUE(EcritFichierLignes(
+        nom, lundi.LignesFichier(nom, QStringLiteral("C:/Kelvor/kelvor.exe"),
+                                 QStringLiteral("14/12/2026 09:30:05"))));
+    return nom;
+}
+
+QByteArray Octets(const QString& nom)
+{
+    QFile f(nom);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nom.toStdString();
+    return f.readAll();
+}
+
+} // namespace
+
+TEST_F(BeerFormTest, WithoutAnInstrumentItOpensAndWhatReadsItWaitsForTheConnection)
+{
+    appareil.Branche(false);
+    TBeerForm& f = Fenetre();
+    ModeBeer("0,1");
+    QWidget* lecteurs[] = {Enfant<QToolButton>(f, "MajBtn"), Enfant<QToolButton>(f, "ZeroBtn"),
+                           Enfant<QLineEdit>(f, "ClavierEdit")};
+    for (QWidget* w : lecteurs) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_FALSE(w->isEnabled());
+        EXPECT_EQ(w->toolTip(), MsgHorsLigne);
+        EXPECT_EQ(w->statusTip(), MsgHorsLigne);
+        EXPECT_EQ(w->accessibleDescription(), MsgHorsLigne);
+    }
+    EXPECT_EQ(Enfant<QStatusBar>(f, "BarreEtat")->currentMessage(), MsgHorsLigne);
+    EXPECT_TRUE(Enfant<QToolButton>(f, "OuvrirBtn")->isEnabled());
+    EXPECT_TRUE(Enfant<QToolButton>(f, "ModeBtn0")->isEnabled());
+
+    appareil.Branche(true);
+    EXPECT_TRUE(Enfant<QToolButton>(f, "MajBtn")->isEnabled());
+    EXPECT_TRUE(Enfant<QLineEdit>(f, "ClavierEdit")->isEnabled());
+    for (QWidget* w : lecteurs) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(w->toolTip().isEmpty());
+        EXPECT_NE(w->statusTip(), MsgHorsLigne);
+    }
+    EXPECT_EQ(Enfant<QToolButton>(f, "MajBtn")->statusTip(),
+              "Si clignotant, cliquer pour régler la longueur d'onde du spectro");
+    EXPECT_TRUE(Enfant<QStatusBar>(f, "BarreEtat")->currentMessage().isEmpty());
+}
+
+// Monday's file opened on Tuesday, by Ctrl+O, as finished data; saved again, it is the
+// same file.
+TEST_F(BeerFormTest, OpenShowsAFileAsFinishedDataAndSavesItAgainByteForByte)
+{
+    TBeerForm& f = Fenetre();
+    for (const QString& ext : {QStringLiteral("kv3"), QStringLiteral("txt")}) {
+        SCOPED_TRACE(ext.toStdString());
+        const QString nom = FichierLundi(dossier.filePath("lundi." + ext));
+        dialogues.Repond(true, nom);
+        QTest::keyClick(&f, Qt::Key_O, Qt::ControlModifier);
+        ASSERT_EQ(f.Serie.NbrePoints, 3);
+        EXPECT_EQ(f.Serie.ModeAcq, maBeer);
+        auto* grille = Enfant<QTableWidget>(f, "BeerMesureGrid");
+        EXPECT_EQ(Cellule(grille, 0, 0), "c");
+        EXPECT_EQ(Cellule(grille, 1, 0), "mol/L");
+        EXPECT_EQ(Cellule(grille, 4, 0), ReelToStr3(0.04));
+        EXPECT_EQ(Enfant<QLabel>(f, "LabelAvis")->text(), "λ : inconnue");
+        EXPECT_TRUE(Panneau()->text().contains("Étalons mesurés le 14/12/2026"));
+        EXPECT_TRUE(Panneau()->text().contains("pris sans pouvoir le vérifier"));
+        EXPECT_FALSE(f.TravailNonSauve());
+
+        const QString copie = dossier.filePath("copie." + ext);
+        dialogues.Repond(true, copie);
+        f.KurvalisMClick(Enfant<QAction>(f, "FileM"));
+        EXPECT_EQ(Octets(copie), Octets(nom));
+    }
+    EXPECT_TRUE(appareil.journal.isEmpty());
+}
+
+TEST_F(BeerFormTest, OpenChangesNothingWhenTheWorkIsKeptOrTheFileCannotBeRead)
+{
+    TBeerForm& f = Fenetre();
+    Mesure(0.25);
+    ASSERT_TRUE(f.TravailNonSauve());
+    dialogues.Repond(false);
+    Enfant<QToolButton>(f, "OuvrirBtn")->click();
+    EXPECT_EQ(dialogues.questions.last(), QuestionRemplaceBeer);
+    EXPECT_EQ(dialogues.boutons.last(), TDialogues::bOkAnnulerPrudent) << "keeping is the default";
+    EXPECT_TRUE(dialogues.proposes.isEmpty()) << "no file dialog";
+    EXPECT_EQ(f.Serie.NbrePoints, 1);
+
+    QFile autre(dossier.filePath("autre.txt"));
+    ASSERT_TRUE(autre.open(QIODevice::WriteOnly));
+    autre.write("Suivi de cinétique\r\n");
+    autre.close();
+    dialogues.Repond(true);
+    dialogues.Repond(true, autre.fileName());
+    Enfant<QToolButton>(f, "OuvrirBtn")->click();
+    ASSERT_EQ(dialogues.messages.size(), 1);
+    EXPECT_EQ(dialogues.messages.last(), LitBeer(autre.fileName()).erreur);
+    EXPECT_EQ(f.Serie.NbrePoints, 1);
+    EXPECT_TRUE(f.TravailNonSauve());
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(f, "BeerMesureGrid"), 0, 0), "n");
+}
+
+// Calibrated on Monday, kept in the experiment; on Tuesday the instrument is set at the
+// calibration's wavelength and a blank of the day taken before the first unknown.
+TEST_F(BeerFormTest, AnExperimentsCalibrationMeasuresTuesdaysUnknowns)
+{
+    TBeerForm& f = Fenetre();
+    ModeBeer("0,1");
+    Enfant<QToolButton>(f, "MajBtn")->click();
+    Enfant<QToolButton>(f, "ZeroBtn")->click();
+    Tape("0,01", 0.12);
+    Tape("0,02", 0.25);
+    Tape("0,03", 0.9);
+    Tape("0,04", 0.49);
+    f.Serie.Exclut(2, true);
+    TExperience e;
+    f.Range(e);
+    ASSERT_EQ(e.beer.etalons.size(), 4u);
+    EXPECT_TRUE(e.beer.etalons[2].exclu);
+    EXPECT_EQ(e.beer.lambda, 500);
+    EXPECT_TRUE(e.beer.dateEtalons.isValid());
+    e.beer.dateEtalons = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
+
+    form.reset();
+    TBeerForm& g = Fenetre();
+    g.Reprend(e);
+    EXPECT_FALSE(g.TravailNonSauve());
+    TExperience r;
+    g.Range(r);
+    EXPECT_EQ(r.beer, e.beer);
+    auto* grille = Enfant<QTableWidget>(g, "BeerMesureGrid");
+    EXPECT_TRUE(grille->item(4, 0)->font().strikeOut());
+    EXPECT_TRUE(Panneau()->text().contains("Étalons mesurés le 14/12/2026"));
+    EXPECT_TRUE(Panneau()->text().contains(MsgBlancDuJour));
+    EXPECT_FALSE(Enfant<QToolButton>(g, "EnregistreBtn")->isEnabled());
+
+    Enfant<TSpinEdit>(g, "LambdaSE")->SetValue(520);
+    EXPECT_TRUE(Panneau()->text().contains("Attention, λ = 520 nm mais l'étalonnage est à 500 nm"));
+    Enfant<TSpinEdit>(g, "LambdaSE")->SetValue(500);
+    EXPECT_FALSE(Panneau()->text().contains("Attention, λ"));
+    Enfant<QToolButton>(g, "MajBtn")->click();
+    Enfant<QToolButton>(g, "ZeroBtn")->click();
+    EXPECT_FALSE(Panneau()->text().contains(MsgBlancDuJour));
+    appareil.lectures.push_back(0.30);
+    Enfant<QToolButton>(g, "EnregistreBtn")->click();
+    EXPECT_EQ(Cellule(Enfant<QTableWidget>(g, "beerCalcGrid"), 0, 1), Spectro().StrAbs(0.30));
+    EXPECT_EQ(g.Serie.NbreCalc, 1);
+    EXPECT_TRUE(g.TravailNonSauve());
+}
+
+TEST_F(BeerFormTest, ThePeakOfTheLastSpectrumIsOfferedNeverImposed)
+{
+    appareil.pic = 528;
+    TBeerForm& f = Fenetre();
+    auto* pic = Enfant<QToolButton>(f, "PicBtn");
+    EXPECT_TRUE(pic->isVisible());
+    EXPECT_EQ(pic->text(), "Pic : 528 nm");
+    EXPECT_EQ(pic->accessibleName(), "Prendre la longueur d'onde du pic");
+    Enfant<QToolButton>(f, "MajBtn")->click();
+    EXPECT_EQ(Enfant<TSpinEdit>(f, "LambdaSE")->Value(), 500);
+    pic->setFocus();
+    QTest::keyClick(pic, Qt::Key_Return);
+    EXPECT_EQ(Enfant<TSpinEdit>(f, "LambdaSE")->Value(), 528);
+    EXPECT_TRUE(Enfant<QToolButton>(f, "MajBtn")->isEnabled()) << "as if typed: MàJ is due";
+
+    appareil.pic.reset();
+    f.FormActivate();
+    EXPECT_FALSE(pic->isVisible());
+}

@@ -3,8 +3,10 @@
 
 #include "mesure/beer.h"
 
+#include "exchange/relecture.h"
 #include "exchange/textes.h"
 #include "instrument/inifile.h"
+#include "mesure/experience.h"
 #include "support/appareilscript.h"
 #include "support/dialoguesscript.h"
 #include "support/qtprint.h"
@@ -1029,3 +1031,197 @@ TEST(BeerReglages, RoundTripAndValuesThatCannotBeUsed)
 }
 
 } // namespace
+
+namespace {
+
+// An instrument that may not answer.
+class TAppareilDebranchable : public TAppareilScript
+{
+public:
+    bool enLigne = true;
+    bool EnLigne() const override { return enLigne; }
+};
+
+} // namespace
+
+// Monday's calibration reopened on Tuesday: the same series back, saved, and no unknown
+// until the instrument is set and a blank of the day is taken.
+TEST_F(BeerTest, AReopenedCalibrationWaitsForTheWavelengthAndABlankOfTheDay)
+{
+    Prepare(maBeer);
+    Standard("0.01", 0.12);
+    Standard("0.02", 0.25);
+    Standard("0.03", 0.9);
+    Standard("0.04", 0.49);
+    serie.Exclut(2, true);
+    Inconnu(0.30);
+    EXPECT_TRUE(serie.DateEtalons.isValid()) << "the first standard dates the series";
+    TSerieBeerExp lundi = SerieBeerExp(serie);
+    lundi.dateEtalons = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
+
+    TSerieBeer mardi(appareil, &vue);
+    mardi.MajLambda(650);
+    mardi.Zero();
+    mardi.LambdaChoisie = 650;
+    mardi.Reprend(lundi);
+    TSerieBeerExp reprise = SerieBeerExp(mardi);
+    reprise.dateEtalons = mardi.DateEtalons;
+    EXPECT_EQ(reprise, lundi);
+    EXPECT_NEAR(mardi.ConcCalc[0], serie.ConcCalc[0], 1e-12);
+    EXPECT_FALSE(mardi.MesuresNonSauvees());
+    EXPECT_EQ(mardi.TexteReprise(),
+              QStringList({"Étalons mesurés le 14/12/2026",
+                           "Attention, λ = 650 nm mais l'étalonnage est à 600 nm", MsgBlancDuJour}));
+    EXPECT_FALSE(mardi.Controles().enregistreActif);
+    EXPECT_EQ(mardi.Controles().enregistreHint, MsgBlancDuJour);
+    appareil.journal.clear();
+    mardi.Enregistre();
+    EXPECT_TRUE(appareil.journal.isEmpty()) << "yesterday's blank is not today's";
+
+    mardi.LambdaChoisie = 600;
+    mardi.MajLambda(600);
+    mardi.Zero();
+    EXPECT_EQ(mardi.TexteReprise(), QStringList({"Étalons mesurés le 14/12/2026"}));
+    appareil.lectures.push_back(0.37);
+    mardi.Enregistre();
+    ASSERT_EQ(mardi.NbreCalc, 2);
+    EXPECT_NEAR(mardi.ConcCalc[1], (0.37 - mardi.ordonnee) / mardi.pente, 1e-12);
+    EXPECT_TRUE(mardi.MesuresNonSauvees());
+
+    mardi.RaZ();
+    EXPECT_TRUE(mardi.TexteReprise().isEmpty()) << "a new series is today's";
+    EXPECT_FALSE(mardi.DateEtalons.isValid());
+}
+
+TEST(BeerLue, ModeFromTheAxisDayFromTheDateAndNoWavelength)
+{
+    LocaleFixe locale{QLocale::French, QLocale::France};
+    struct Cas
+    {
+        const char* nom;
+        TVariable abscisse;
+        std::vector<double> x;
+        TModeAcquisition mode;
+    } cas[] = {
+        {"records", {"n", "", "numéro"}, {0, 1, 2}, maIncrement},
+        {"standards", {"c", "mol/L", "Concentration"}, {0.01, 0.02, 0.04}, maBeer},
+        {"the user's quantity", {"V", "mL", "Volume"}, {1, 2, 3}, maClavier},
+        {"n not numbering the points", {"n", "", "numéro"}, {0, 2, 5}, maClavier},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        TBeerRelue lue;
+        lue.abscisse = c.abscisse;
+        lue.ordonnee = {"A", "", "Absorbance"};
+        lue.x = c.x;
+        lue.y = {0.1, 0.2, 0.4};
+        lue.dateHeure = QStringLiteral("14/12/2026 09:30:05");
+        const TSerieBeerExp b = SerieBeerLue(lue, ajAffine);
+        EXPECT_EQ(b.mode, c.mode);
+        EXPECT_EQ(b.grandeur, c.abscisse);
+        EXPECT_EQ(b.lambda, 0);
+        EXPECT_EQ(b.ajustement, ajAffine);
+        ASSERT_EQ(b.etalons.size(), 3u);
+        EXPECT_EQ(b.etalons[2].c, c.x[2]);
+        EXPECT_EQ(b.etalons[2].a, 0.4);
+        EXPECT_EQ(b.dateEtalons.date(), QDate(2026, 12, 14));
+    }
+    TBeerRelue illisible;
+    illisible.dateHeure = QStringLiteral("hier");
+    EXPECT_FALSE(SerieBeerLue(illisible, ajRapportSommes).dateEtalons.isValid());
+
+    TAppareilScript appareil;
+    TSerieBeer s(appareil);
+    s.LambdaChoisie = 520;
+    TBeerRelue lue;
+    lue.abscisse = {"c", "mol/L", "Concentration"};
+    s.Reprend(SerieBeerLue(lue, ajRapportSommes));
+    EXPECT_EQ(s.TexteReprise(),
+              QStringList({"λ de l'étalonnage : inconnue ; 520 nm pris sans pouvoir le vérifier",
+                           MsgBlancDuJour}));
+}
+
+TEST(BeerReglages, TheWavelengthIsReadOnlyWhereTheFileHoldsIt)
+{
+    QTemporaryDir dir;
+    TAppareilScript appareil;
+    TSerieBeer a(appareil);
+    a.LambdaChoisie = 628;
+    TIniFile ini(dir.filePath("k.ini"));
+    a.EcritReglages(ini);
+    ASSERT_TRUE(ini.UpdateFile());
+    TSerieBeer b(appareil);
+    b.LitReglages(TIniFile(dir.filePath("k.ini")));
+    EXPECT_EQ(b.LambdaChoisie, 628);
+
+    QFile ancien(dir.filePath("ancien.ini"));
+    ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+    ancien.write("[Beer]\r\nMode=1\r\n");
+    ancien.close();
+    TSerieBeer c(appareil);
+    c.LitReglages(TIniFile(ancien.fileName()));
+    EXPECT_EQ(c.LambdaChoisie, 500);
+}
+
+TEST(BeerHorsLigne, NothingReadsAnInstrumentThatDoesNotAnswer)
+{
+    LocaleFixe locale{QLocale::French, QLocale::France};
+    TAppareilDebranchable appareil;
+    TDialoguesScript dialogues;
+    TSerieBeer serie(appareil);
+    serie.AppliqueModeDlg({maBeer, {}, {}, {}, {}, {}, "0.1"});
+    serie.MajLambda(600);
+    serie.Zero();
+    for (auto [c, a] : {std::pair{"0.01", 0.12}, {"0.02", 0.25}, {"0.04", 0.49}}) {
+        appareil.lectures.push_back(a);
+        serie.ValideValeur(c);
+    }
+    ASSERT_EQ(serie.NbrePoints, 3);
+    appareil.journal.clear();
+
+    appareil.enLigne = false;
+    const TEtatControles e = serie.Controles();
+    EXPECT_FALSE(e.enregistreActif || e.valeurActif || e.majActif || e.zeroActif);
+    EXPECT_EQ(e.enregistreHint, MsgHorsLigne);
+    EXPECT_EQ(e.valeurHint, MsgHorsLigne);
+    serie.Enregistre();
+    serie.ValideValeur("0.03");
+    serie.MesureEtalon(0);
+    EXPECT_TRUE(appareil.journal.isEmpty());
+    serie.Exclut(0, true);
+    EXPECT_TRUE(serie.Exclu(0)) << "looking and analysing need no instrument";
+
+    appareil.enLigne = true;
+    EXPECT_TRUE(serie.Controles().enregistreActif);
+    EXPECT_TRUE(serie.Controles().valeurActif);
+}
+
+// Saved again unchanged, a file read back is the same file; renamed, it is today's.
+TEST_F(BeerTest, AFileReadBackKeepsItsDateOnlyWhileUnchanged)
+{
+    QTemporaryDir dir;
+    Prepare(maClavier);
+    serie.AppliqueModeDlg({maClavier, "V", "mL", "Volume", "0", "10", {}});
+    Standard("2", 0.2);
+    Standard("4", 0.4);
+    const QString nom = dir.filePath("v.txt");
+    ASSERT_TRUE(EcritFichierLignes(nom, serie.LignesFichier(nom, {}, "14/12/2026 09:30:05")));
+    QFile lu(nom);
+    ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+    const QByteArray lundi = lu.readAll();
+
+    TSerieBeer mardi(appareil);
+    dialogues.Repond(true, nom);
+    ASSERT_TRUE(mardi.Ouvre());
+    EXPECT_EQ(mardi.ModeAcq, maClavier);
+    const auto Sauve = [&](const QString& copie) {
+        dialogues.Repond(true, copie);
+        EXPECT_TRUE(mardi.SauveDansFichier());
+        QFile f(copie);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    EXPECT_EQ(Sauve(dir.filePath("copie.txt")), lundi);
+    mardi.AppliqueModeDlg({maClavier, "W", "mL", "Volume", "0", "10", {}});
+    EXPECT_FALSE(Sauve(dir.filePath("renomme.txt")).startsWith("Loi de Beer-Lambert 14/12/2026"));
+}
