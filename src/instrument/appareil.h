@@ -13,6 +13,9 @@
 
 namespace kelvor {
 
+// Why the controls that talk to the instrument are disabled while none answers.
+extern const QString MsgHorsLigne;
+
 class TAppareil
 {
 public:

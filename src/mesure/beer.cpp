@@ -42,8 +42,6 @@ const QString FiltreRapport = QStringLiteral("Rapport tableur (*.csv)|*.csv");
 const QString TitreOuvreBeer = QStringLiteral("Ouvrir une série Beer-Lambert");
 const QString QuestionRemplaceBeer = QStringLiteral(
     "Les mesures de la fenêtre ne sont pas sauvegardées : les remplacer par le fichier ?");
-const QString MsgHorsLigne = QStringLiteral(
-    "Connecter d'abord le spectrophotomètre (bouton « Connection » de la fenêtre principale).");
 const QString MsgBlancDuJour =
     QStringLiteral("Faire le « Zéro/Blanc du jour » (cuve de solvant) avant le premier inconnu");
 

@@ -90,8 +90,6 @@ extern const QString FiltreRapport;              // "Rapport tableur (*.csv)|*.c
 // Open dialog of a data file, and the question asked first over unsaved measurements.
 extern const QString TitreOuvreBeer;
 extern const QString QuestionRemplaceBeer;
-// Controls that talk to the instrument, while none answers.
-extern const QString MsgHorsLigne;
 // Before the first unknown against a calibration opened from a file or an experiment.
 extern const QString MsgBlancDuJour;
 

@@ -143,8 +143,8 @@ void TCinetiqueForm::MajEnLigne()
     grands_->EnLigne(enLigne);
     barre_->EnLigne(enLigne);
     if (!enLigne)
-        barreEtat_->showMessage(IndicationHorsLigne);
-    else if (barreEtat_->currentMessage() == IndicationHorsLigne)
+        barreEtat_->showMessage(MsgHorsLigne);
+    else if (barreEtat_->currentMessage() == MsgHorsLigne)
         barreEtat_->clearMessage();
 }
 

@@ -1,5 +1,6 @@
 #include "windows/panneaucinet.h"
 
+#include "instrument/appareil.h"
 #include "windows/boiteaoutils.h"
 #include "windows/communs.h"
 #include "windows/spinedit.h"
@@ -75,14 +76,10 @@ void IndicationPropre(QWidget* w, const QString& indication)
 void ActiveSiEnLigne(QWidget* w, bool enLigne)
 {
     w->setEnabled(enLigne);
-    Indication(w, enLigne ? w->property(ProprieteIndication).toString() : IndicationHorsLigne);
+    Indication(w, enLigne ? w->property(ProprieteIndication).toString() : MsgHorsLigne);
 }
 
 } // namespace
-
-const QString IndicationHorsLigne =
-    QStringLiteral("Connecter d'abord le spectrophotomètre (bouton « Connection » de la fenêtre "
-                   "principale).");
 
 TSpinButton::TSpinButton(const QString& nom, QWidget* parent) : QWidget(parent)
 {

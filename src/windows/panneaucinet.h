@@ -25,9 +25,6 @@ class TDestinations;
 class TLecture;
 class TSpinEdit;
 
-// Why the controls that talk to the instrument are disabled.
-extern const QString IndicationHorsLigne;
-
 // Up and down arrows side by side with nothing to show (the tool panels' spin button).
 class TSpinButton : public QWidget
 {

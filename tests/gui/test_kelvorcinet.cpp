@@ -1279,9 +1279,9 @@ TEST_F(Cinetique, WithoutAnInstrumentARescuedRunIsAnalysedAndSavedAndTheRunWaits
     EXPECT_TRUE(form->Analyse().valide);
     const auto horsLigne = [&](const char* nom) {
         const QWidget* w = Enfant<QWidget>(*form, nom);
-        return !w->isEnabled() && w->toolTip() == IndicationHorsLigne &&
-               w->statusTip() == IndicationHorsLigne &&
-               w->accessibleDescription() == IndicationHorsLigne;
+        return !w->isEnabled() && w->toolTip() == MsgHorsLigne &&
+               w->statusTip() == MsgHorsLigne &&
+               w->accessibleDescription() == MsgHorsLigne;
     };
     EXPECT_TRUE(horsLigne("ZeroBtnBis"));
     form->KurvalisMClick(Enfant<QAction>(*form, "ClipM"));
@@ -1298,12 +1298,12 @@ TEST_F(Cinetique, WithoutAnInstrumentARescuedRunIsAnalysedAndSavedAndTheRunWaits
     for (const char* nom : {"LambdaBtn", "ZeroBtn", "StartBtn", "ZeroBtnBis"})
         EXPECT_TRUE(Enfant<QWidget>(*form, nom)->isEnabled()) << nom;
     EXPECT_EQ(Enfant<QWidget>(*form, "LambdaBtn")->statusTip(), "Validation de la longueur d'onde");
-    EXPECT_NE(Enfant<QStatusBar>(*form, "BarreEtat")->currentMessage(), IndicationHorsLigne);
+    EXPECT_NE(Enfant<QStatusBar>(*form, "BarreEtat")->currentMessage(), MsgHorsLigne);
     QTest::keyClick(Enfant<QLineEdit>(*form, "EditBidon"), Qt::Key_Space);
     EXPECT_EQ(appareil.journal, QStringList({"GOTO 512"}));
     appareil.Connecte(false);
     EXPECT_TRUE(horsLigne("ZeroBtn"));
-    EXPECT_EQ(Enfant<QStatusBar>(*form, "BarreEtat")->currentMessage(), IndicationHorsLigne);
+    EXPECT_EQ(Enfant<QStatusBar>(*form, "BarreEtat")->currentMessage(), MsgHorsLigne);
 }
 
 // ------------------------------------------------------------------ readable while it runs
