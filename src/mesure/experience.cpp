@@ -69,9 +69,10 @@ QJsonObject Json(const TRunExp& r)
     QJsonArray reperes;
     for (const TRepereTexte& m : r.reperes)
         reperes.append(QJsonObject{{"t", m.Valeur}, {"texte", m.Text}});
-    QJsonObject o{{"lambda", r.lambda},  {"deltat", r.deltat}, {"duree", r.duree},
-                  {"t", Reels(r.t)},     {"a", Reels(r.a)},    {"reperes", reperes},
-                  {"aInfNul", r.aInfNul}};
+    QJsonObject o{{"lambda", r.lambda},  {"duree", r.duree},        {"t", Reels(r.t)},
+                  {"a", Reels(r.a)},     {"reperes", reperes},      {"aInfNul", r.aInfNul}};
+    if (r.deltat)
+        o.insert("deltat", *r.deltat);
     InsereDate(o, "debut", r.debut);
     if (r.plage)
         o.insert("plage", QJsonObject{{"t1", r.plage->t1}, {"t2", r.plage->t2}});
@@ -280,7 +281,9 @@ TRunExp Run(const TValeur& v)
     TRunExp r;
     r.debut = v["debut"].Date();
     r.lambda = Lambda(v["lambda"]);
-    r.deltat = quint16(v["deltat"].Entier(DeltatMini, DeltatMaxi));
+    r.deltat.reset();
+    if (const TValeur d = v["deltat"]; !d.Absent())
+        r.deltat = quint16(d.Entier(DeltatMini, DeltatMaxi));
     r.duree = quint16(v["duree"].Entier(0, DureeMaxi));
     r.t = Reels(v["t"], NbrePointsMaxi, false);
     r.a = Reels(v["a"], NbrePointsMaxi, false);
@@ -397,7 +400,7 @@ TRunCinetique RunCinetique(const TRunExp& r)
     TRunCinetique run;
     run.Debut = r.debut;
     run.Lambda = r.lambda;
-    run.Deltat = r.deltat;
+    run.Deltat = r.deltat.value_or(DeltatMini);
     run.Duree = r.duree;
     run.n = qint32(std::min({r.t.size(), r.a.size(), size_t(NbrePointsMaxi)}));
     std::copy_n(r.t.begin(), run.n, run.x.begin());

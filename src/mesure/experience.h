@@ -67,7 +67,7 @@ struct TRunExp
 {
     QDateTime debut;       // local date and time of the start
     qint32 lambda = 0;     // nm
-    quint16 deltat = 3;    // s
+    std::optional<quint16> deltat = 3; // s; none for a run read back from a data file
     quint16 duree = 120;   // s
     std::vector<double> t; // elapsed seconds
     std::vector<double> a; // absorbances, as many as t

@@ -828,6 +828,7 @@ void TCinetiqueForm::AfficheRunTermine(const TRunCinetique& run)
     restaure_ = false;
     enteteRelue_.reset();
     lambdaInconnue_ = run.Lambda <= 0;
+    deltatInconnu_ = false;
     reglages_->AfficheLambdaConnue(!lambdaInconnue_);
     timer_->stop();
     ++numeroRun_;
@@ -938,10 +939,16 @@ void TCinetiqueForm::OuvrirClick()
         Dialogues().Message(lu.erreur);
 }
 
+void TCinetiqueForm::MontreDeltat(std::optional<quint16> deltat)
+{
+    deltatInconnu_ = !deltat;
+    reglages_->AfficheDeltat(deltat);
+}
+
 void TCinetiqueForm::AfficheRelue(const TCinetiqueRelue& lu, const QString& nom)
 {
     AfficheRunTermine(RunRelu(lu));
-    reglages_->AfficheDeltat(lu.deltat);
+    MontreDeltat(lu.deltat);
     enteteRelue_ = EnteteRelue(lu, EnteteCourante());
     nomFichierData_ = nom;
     formatKV3_ = lu.kv3;
@@ -965,6 +972,8 @@ void TCinetiqueForm::Range(TExperience& e) const
     if (EtatAcq() == eaTerminee)
         run.plage = PlageChoisie();
     run.aInfNul = panneauAnalyse_->AInfZeroCB->isChecked();
+    if (deltatInconnu_)
+        run.deltat.reset();
     e.cinetiques.push_back(std::move(run));
 }
 
@@ -984,6 +993,7 @@ void TCinetiqueForm::Reprend(const TExperience& e)
         panneauAnalyse_->AInfZeroCB->setChecked(run.aInfNul);
     }
     AfficheRunTermine(RunCinetique(run));
+    MontreDeltat(run.deltat);
     if (run.plage)
         ChoisitPlage(*run.plage);
 }

@@ -154,6 +154,8 @@ private:
     // A run measured elsewhere (a journal, a file, an experiment) shown as finished in
     // place of the one held, whose journal goes.
     void AfficheRunTermine(const TRunCinetique& run);
+    // Δt as a run read back knows it: none when its file did not hold it.
+    void MontreDeltat(std::optional<quint16> deltat);
     void AfficheRelue(const TCinetiqueRelue& lu, const QString& nom);
     // The wavelength of the run held, 0 when unknown.
     qint32 LambdaRun() const;
@@ -204,6 +206,7 @@ private:
     bool autreSession_ = false;     // the run was measured in another session: no blank made yet
     std::vector<TRunExp> runsPrecedents_;   // the runs of an experiment before the one shown
     bool lambdaInconnue_ = false;   // a run read back from a file that does not hold it
+    bool deltatInconnu_ = false;    // the same for Δt
     // A run read back from a file is written again with the file's heading.
     std::optional<TEnteteCinetique> enteteRelue_;
     QList<TPlageProposee> plages_;

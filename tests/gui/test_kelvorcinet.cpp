@@ -996,6 +996,7 @@ TEST_F(Sauvegarde, OpenedFileIsAFinishedRunWrittenAgainByteForByte)
         form->Range(e);
         ASSERT_EQ(e.cinetiques.size(), 1u);
         EXPECT_EQ(e.cinetiques[0].lambda, 0);
+        EXPECT_EQ(e.cinetiques[0].deltat, std::nullopt) << "an unknown Δt is not made up";
         EXPECT_FALSE(e.cinetiques[0].debut.isValid());
 
         dialogues.Repond(true, copie);
@@ -1006,6 +1007,7 @@ TEST_F(Sauvegarde, OpenedFileIsAFinishedRunWrittenAgainByteForByte)
         EXPECT_TRUE(Enfant<QWidget>(*form, "LambdaSE")->isVisible());
         EXPECT_FALSE(Enfant<QWidget>(*form, "LambdaInconnue")->isVisible());
         form->Reprend(e);   // the run to save in the next layout
+        EXPECT_EQ(Enfant<QLabel>(*form, "LabelDeltat")->text(), "Δt : inconnu");
         form->FormDDE = formDDE.get();
     }
 }

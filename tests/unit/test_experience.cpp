@@ -47,7 +47,9 @@ TExperience Complete()
     r.reperes = {{7, "ajout de l'acide"}, {14.5, ""}};
     r.plage = TPlageExp{7, 14.5};
     r.aInfNul = true;
-    e.cinetiques = {r, TRunExp{}};
+    TRunExp relu;           // read back from a data file: Δt unknown
+    relu.deltat.reset();
+    e.cinetiques = {r, TRunExp{}, relu};
     e.beer.mode = maBeer;
     e.beer.grandeur = {"c", "mmol/L", "concentration en fer(III)"};
     e.beer.lambda = 510;
