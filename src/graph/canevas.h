@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 class QFont;
@@ -84,6 +86,10 @@ public:
     virtual qint32 TextHeight(const QString& texte) = 0;
     virtual qint32 PixelsPerInch() = 0;
     virtual TRectangle ClipRect() = 0;
+
+    // n screen pixels on this surface: a finer one (a printed page) keeps their size on
+    // paper, so a point marker does not shrink to a speck.
+    qint32 Pixels(qint32 n) { return n * std::max<qint32>(1, qint32(std::lround(PixelsPerInch() / 96.0))); }
 };
 
 // A surface over QPainter. It keeps its state between paintings (as a window's canvas

@@ -359,11 +359,12 @@ void Tgraphe::DrawPoints(TCanevas& c) const
     c.Brush.Style = bsSolid;
     c.Brush.Color = c.Pen.Color;
     const qint32 n = std::min<qint32>(NbrePoints, MaxIndiceVecteur + 1);
+    const qint32 r = c.Pixels(2);
     for (qint32 i = 0; i < n; ++i) {
         qint32 xi, yi;
         WindowXY(valeurX[i], valeurY[i], xi, yi);
         if (xi != -1 && yi != -1)
-            c.Rectangle(xi - 2, yi - 2, xi + 2, yi + 2);
+            c.Rectangle(xi - r, yi - r, xi + r, yi + r);
     }
     c.Brush.Style = bsClear;
 }
@@ -405,8 +406,9 @@ void Tgraphe::TracePointCinet(TCanevas& c, IndiceVecteur i) const
     c.Brush.Color = c.Pen.Color;
     qint32 xi, yi;
     WindowXY(valeurX[i], valeurY[i], xi, yi);
+    const qint32 r = c.Pixels(2);
     if (xi != -1 && yi != -1)
-        c.Rectangle(xi - 2, yi - 2, xi + 2, yi + 2);
+        c.Rectangle(xi - r, yi - r, xi + r, yi + r);
     c.Brush.Style = bsClear;
 }
 
@@ -417,8 +419,9 @@ void Tgraphe::TracePointCalc(TCanevas& c, double x, double y) const
     c.Brush.Style = bsSolid;
     qint32 xi, yi;
     WindowXY(x, y, xi, yi);
+    const qint32 r = c.Pixels(4);
     if (xi != -1 && yi != -1)
-        c.FillRect({xi - 4, yi - 4, xi + 4, yi + 4});
+        c.FillRect({xi - r, yi - r, xi + r, yi + r});
     penDefault(c);
 }
 

@@ -957,14 +957,16 @@ void TraceExclu(TCanevas& canevas, const Tgraphe& g, double x, double y)
     g.WindowXY(x, y, xi, yi);
     if (xi == -1 || yi == -1)
         return;
+    const qint32 r = canevas.Pixels(4);
+    const qint32 un = canevas.Pixels(1);
     canevas.Brush.Style = bsSolid;
     canevas.Brush.Color = clWhite;
-    canevas.Rectangle(xi - 4, yi - 4, xi + 5, yi + 5);
+    canevas.Rectangle(xi - r, yi - r, xi + r + un, yi + r + un);
     canevas.Brush.Style = bsClear;
-    canevas.MoveTo(xi - 4, yi - 4);
-    canevas.LineTo(xi + 5, yi + 5);
-    canevas.MoveTo(xi - 4, yi + 4);
-    canevas.LineTo(xi + 5, yi - 5);
+    canevas.MoveTo(xi - r, yi - r);
+    canevas.LineTo(xi + r + un, yi + r + un);
+    canevas.MoveTo(xi - r, yi + r);
+    canevas.LineTo(xi + r + un, yi - r - un);
 }
 
 } // namespace

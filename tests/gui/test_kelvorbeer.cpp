@@ -45,6 +45,7 @@
 #include <QSet>
 #include <QLocale>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -1014,6 +1015,31 @@ TEST_F(BeerSimule, PanelAndUncertaintiesFromTheSimulatedInstrument)
         // The layout makes room for the panel's new lines on its next turn.
         QCoreApplication::processEvents();
         EXPECT_TRUE(f.grab().save(sortie + "/beer-lambert-calibration.png"));
+        // The printed page as paper shows it: A4 landscape at 100 dpi, the printer's
+        // margins (1,27 cm) left white.
+        struct TPapier : TImprimante
+        {
+            QImage page{1069, 727, QImage::Format_RGB32};
+            TCanevasQt canevas;
+            TCanevas* Commence(QString&) override
+            {
+                page.fill(Qt::white);
+                page.setDotsPerMeterX(3937);
+                page.setDotsPerMeterY(3937);
+                canevas.Attache(&page);
+                return &canevas;
+            }
+            void Termine() override { canevas.Detache(); }
+            void Abandonne() override { canevas.Detache(); }
+        } papier;
+        SetImprimante(&papier);
+        dialogues.Repond(true);     // "Impression ?"
+        f.PrintBtnClick();
+        SetImprimante(nullptr);
+        QImage feuille(1169, 827, QImage::Format_RGB32);
+        feuille.fill(Qt::white);
+        QPainter(&feuille).drawImage(50, 50, papier.page);
+        EXPECT_TRUE(feuille.save(sortie + "/beer-lambert-printed-page.png"));
     }
 }
 
