@@ -408,7 +408,7 @@ void TSpectreMain::MajActions()
         Titre(QStringLiteral("Spectro Kelvor 51xx non trouvé"));
         Statut(QStringLiteral("Cliquer sur le bouton Config."));
     }
-    barre_->MajEtat(etat, session_.Liaison.AcquisitionEnCours(), spectre_.dataOK,
+    barre_->MajEtat(etat, session_.Mode(), spectre_.dataOK,
                     spectre_.blancFait);
     // During a scan the spectrum still grows past any fit.
     balayage_->AjusterA().setEnabled(etat != esEnCours);
@@ -550,14 +550,12 @@ void TSpectreMain::FinSEChange()
 
 void TSpectreMain::BeerClick()
 {
-    if (Connecte())
-        session_.SetMode(mBeer);
+    session_.SetMode(mBeer);
 }
 
 void TSpectreMain::CinetiqueClick()
 {
-    if (Connecte())
-        session_.SetMode(mCinetique);
+    session_.SetMode(mCinetique);
 }
 
 void TSpectreMain::AProposClick()

@@ -255,17 +255,49 @@ TEST_F(SpecMainTest, MeasurementWithoutInstrumentSaysItIsNotConnected)
 {
     w->BlancClick();
     w->SpectreClick();
-    Enfant<QAction>(*w, "CinetiqueAct")->trigger();
-    Enfant<QAction>(*w, "BeerAct")->trigger();
-    EXPECT_EQ(dialogues.messages, QStringList(4, NonConnecte));
-    EXPECT_EQ(w->FenetreCinetique(), nullptr);
-    EXPECT_EQ(w->FenetreBeer(), nullptr);
+    EXPECT_EQ(dialogues.messages, QStringList(2, NonConnecte));
     EXPECT_EQ(w->Session().Liaison.AcquisitionEnCours(), mSpectre);
     EXPECT_TRUE(dialogues.questions.isEmpty());
     w->StopClick();
     EXPECT_EQ(w->Session().Liaison.etatSpectre(), esInit)
         << "Stop before any connection must not look connected";
     EXPECT_TRUE(sim.Commandes().isEmpty());
+}
+
+// The measurement windows open without an instrument, to look at files; one connected
+// later gets the readings count of the window's mode before that window's first reading.
+TEST_F(SpecMainTest, MeasurementWindowsOpenWithoutInstrumentAndGetTheirCountOnceConnected)
+{
+    struct Cas { const char* action; const char* autre; Tmode mode; QByteArray nombre; };
+    const Cas cas[] = {
+        {"CinetiqueAct", "BeerAct", mCinetique, "NO OF READINGS 10"},
+        {"BeerAct", "CinetiqueAct", mBeer, "NO OF READINGS 200"},
+    };
+    for (const Cas& c : cas) {
+        Detruit();
+        NouveauSpectro();
+        Cree();
+        sim.EffaceJournal();
+        ASSERT_TRUE(Enfant<QAction>(*w, c.action)->isEnabled()) << c.action;
+        Enfant<QAction>(*w, c.action)->trigger();
+        QWidget* fenetre = c.mode == mCinetique ? w->FenetreCinetique() : w->FenetreBeer();
+        ASSERT_NE(fenetre, nullptr) << c.action;
+        EXPECT_TRUE(fenetre->isVisible()) << c.action;
+        EXPECT_FALSE(Enfant<QAction>(*w, c.autre)->isEnabled()) << c.action << ": one mode excludes the other";
+        EXPECT_TRUE(dialogues.messages.isEmpty()) << c.action;
+        EXPECT_TRUE(sim.Commandes().isEmpty()) << c.action;
+
+        Connecte();
+        EXPECT_FALSE(Enfant<QAction>(*w, c.autre)->isEnabled()) << c.action;
+        sim.EffaceJournal();
+        w->Session().GotoLambda(500);
+        w->Session().getAbsorbance();
+        const QList<QByteArray> commandes = sim.Commandes();
+        ASSERT_GE(commandes.size(), 3) << c.action;
+        EXPECT_EQ(commandes.front(), c.nombre) << c.action;
+        EXPECT_EQ(commandes.count(c.nombre), 1) << c.action << ": sent only while the count is wrong";
+        EXPECT_EQ(commandes.back(), "MEASURE WITH LAMP") << c.action;
+    }
 }
 
 TEST_F(SpecMainTest, ConfigDialogChoosesVariantAndSearchesAgain)
