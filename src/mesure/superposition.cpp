@@ -1,7 +1,11 @@
 #include "mesure/superposition.h"
 
+#include "mesure/experience.h"
+
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numeric>
 
 namespace kelvor {
 
@@ -89,7 +93,6 @@ void TSuperposition::AjouteAutre(TCourbeSpectre c)
     c.courant = false;
     c.couleur = QColor::fromRgba(libre->couleur);
     c.tirets = libre->tirets;
-    c.visible = true;
     courbes_.append(std::move(c));
 }
 
@@ -125,6 +128,30 @@ bool TSuperposition::Ajoute(const QString& nom, const Vecteur& y, qint32 debut, 
     return true;
 }
 
+void TSuperposition::Renomme(qsizetype i, const QString& nom)
+{
+    const QString propre = nom.simplified();
+    if (i < 0 || i >= courbes_.size() || propre.isEmpty())
+        return;
+    courbes_[i].nom = NomLibre(propre, i);
+    if (courbes_[i].courant)
+        nomCourant_ = propre;
+}
+
+void TSuperposition::Remplace(const TCourbeSpectre* courant, const QList<TCourbeSpectre>& autres)
+{
+    courbes_.clear();
+    courantGarde_ = false;
+    nomCourant_.clear();
+    if (courant) {
+        DefinitCourant(courant->nom, courant->y, courant->debut, courant->fin);
+    }
+    for (TCourbeSpectre c : autres) {
+        c.nom = NomLibre(c.nom, -1);
+        AjouteAutre(std::move(c));
+    }
+}
+
 void TSuperposition::DefinitVisible(qsizetype i, bool visible)
 {
     if (i >= 0 && i < courbes_.size())
@@ -155,6 +182,40 @@ QList<TCourbeSpectre> TSuperposition::Visibles() const
         if (c.visible)
             v << c;
     return v;
+}
+
+qint32 PasCourbe(const TCourbeSpectre& c, qint32 defaut)
+{
+    // Every measured point lies on debut + k × pas.
+    qint32 pas = 0;
+    for (qint32 lambda = std::max(c.debut, 0) + 1; lambda <= std::min<qint32>(c.fin, MaxIndiceVecteur); ++lambda)
+        if (!std::isnan(c.y[lambda]))
+            pas = std::gcd(pas, lambda - c.debut);
+    return pas > 0 ? pas : defaut;
+}
+
+void RangeSpectres(const TSuperposition& s, qint32 pasDefaut, TExperience& e)
+{
+    for (const TCourbeSpectre& c : s.Courbes()) {
+        const TSpectreExp spectre = SpectreExp(c, PasCourbe(c, pasDefaut));
+        if (c.courant)
+            e.spectreCourant = spectre;
+        else
+            e.spectresGardes.push_back(spectre);
+    }
+}
+
+void ReprendSpectres(const TExperience& e, TSuperposition& s)
+{
+    QList<TCourbeSpectre> autres;
+    for (const TSpectreExp& g : e.spectresGardes)
+        autres << CourbeSpectre(g);
+    if (e.spectreCourant) {
+        const TCourbeSpectre courant = CourbeSpectre(*e.spectreCourant);
+        s.Remplace(&courant, autres);
+    } else {
+        s.Remplace(nullptr, autres);
+    }
 }
 
 } // namespace kelvor

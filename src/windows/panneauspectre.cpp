@@ -6,6 +6,7 @@
 #include "exchange/textes.h"
 #include "instrument/cfgspect.h"
 #include "mesure/csvspectres.h"
+#include "mesure/experience.h"
 #include "mesure/pointsspectre.h"
 #include "mesure/titres.h"
 #include "mesure/tracespectres.h"
@@ -182,6 +183,19 @@ void TPanneauSpectre::NouveauCourant(const QString& nom, qint32 debut, qint32 fi
     avecCourant_ = true;
     debut_ = debut;
     fin_ = fin;
+    Analyse();
+    MajLegende();
+    AjusteAxe();
+}
+
+void TPanneauSpectre::Reprend(const TExperience& e)
+{
+    ReprendSpectres(e, superposition_);
+    avecCourant_ = e.spectreCourant.has_value();
+    if (avecCourant_) {
+        debut_ = e.spectreCourant->debut;
+        fin_ = e.spectreCourant->fin;
+    }
     Analyse();
     MajLegende();
     AjusteAxe();

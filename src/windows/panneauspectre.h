@@ -37,6 +37,9 @@ public:
 
     // The graph holds a new current spectrum (a scan ended, a file opened in its place).
     void NouveauCourant(const QString& nom, qint32 debut, qint32 fin);
+    // The spectra of a reopened experiment in place of all those shown (the graph holds
+    // its current spectrum already).
+    void Reprend(const TExperience& e);
     // A scan starts: the current spectrum gives way, its readouts with it.
     void BalayageCommence();
     // The range markers moved: peaks and colour are those of the spectrum between them.
