@@ -1984,4 +1984,38 @@ TEST_F(SpecMainTest, AKineticsRunReopensInItsWindowAndIsSavedAgainByteForByte)
     EXPECT_TRUE(sim.Commandes().isEmpty());
 }
 
+// "kelvor FICHIER.kelvor": the experiment opens once the main window is shown.
+TEST_F(SpecMainTest, AnExperimentNamedOnTheCommandLineOpensOnceTheWindowIsShown)
+{
+    Detruit();
+    QTemporaryDir dossier;
+    const QByteArray ancienHome = qgetenv("HOME");
+    qputenv("HOME", dossier.path().toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", (dossier.path() + "/Documents").toUtf8());
+    ASSERT_TRUE(QDir(dossier.path()).mkdir("Documents"));
+    TExperience e;
+    e.cinetiques = {RunEssai()};
+    const QString fichier = dossier.filePath("cinetique.kelvor");
+    ASSERT_TRUE(EcritExperience(fichier, e));
+    for (const QString& nom : {fichier, dossier.filePath("absent.kelvor")}) {
+        dialogues.messages.clear();
+        bool ouverte = false;
+        const int resultat = Programme([&](TSpectreMain& principale) {
+            // After the opening, which is queued once the window is shown.
+            QTimer::singleShot(0, &principale, [&] {
+                QTimer::singleShot(0, &principale, [&] {
+                    ouverte = principale.FenetreCinetique() != nullptr;
+                    principale.close();
+                });
+            });
+        }, nom);
+        EXPECT_EQ(resultat, 0);
+        EXPECT_EQ(ouverte, nom == fichier);
+        EXPECT_EQ(dialogues.messages.size(), nom == fichier ? 0 : 1);
+    }
+    qputenv("HOME", ancienHome);
+    qunsetenv("XDG_DOCUMENTS_DIR");
+    NouveauSpectro();
+}
+
 } // namespace
