@@ -2,6 +2,8 @@
 
 #include "mesure/experience.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -45,6 +47,7 @@ QString NomSpectreHeure(const QTime& heure)
 void TSuperposition::DefinitCourant(const QString& nom, const Vecteur& y, qint32 debut, qint32 fin)
 {
     nomCourant_ = nom;
+    nomDonne_ = false;
     TCourbeSpectre c{NomLibre(nom, AvecCourant() ? 0 : -1), y, debut, fin, true, QColor(), Qt::SolidLine, true};
     if (AvecCourant())
         courbes_.front() = std::move(c);
@@ -134,8 +137,10 @@ void TSuperposition::Renomme(qsizetype i, const QString& nom)
     if (i < 0 || i >= courbes_.size() || propre.isEmpty())
         return;
     courbes_[i].nom = NomLibre(propre, i);
-    if (courbes_[i].courant)
+    if (courbes_[i].courant) {
         nomCourant_ = propre;
+        nomDonne_ = true;
+    }
 }
 
 void TSuperposition::Remplace(const TCourbeSpectre* courant, const QList<TCourbeSpectre>& autres)
@@ -143,6 +148,7 @@ void TSuperposition::Remplace(const TCourbeSpectre* courant, const QList<TCourbe
     courbes_.clear();
     courantGarde_ = false;
     nomCourant_.clear();
+    nomDonne_ = false;
     if (courant) {
         DefinitCourant(courant->nom, courant->y, courant->debut, courant->fin);
     }
@@ -182,6 +188,13 @@ QList<TCourbeSpectre> TSuperposition::Visibles() const
         if (c.visible)
             v << c;
     return v;
+}
+
+QString RacineNomFichier(const TSuperposition& s, const QString& defaut)
+{
+    static const QRegularExpression interdits(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]+"));
+    const QString racine = s.NomEchantillon().replace(interdits, QStringLiteral("-"));
+    return racine.isEmpty() ? defaut : racine;
 }
 
 qint32 PasCourbe(const TCourbeSpectre& c, qint32 defaut)

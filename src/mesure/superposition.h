@@ -56,6 +56,8 @@ public:
     // Renames entry i (the user's sample name); the name is made unique as on adding.
     // An empty name or an index outside the list changes nothing.
     void Renomme(qsizetype i, const QString& nom);
+    // The name the user gave the current spectrum since it became current, or empty.
+    QString NomEchantillon() const { return AvecCourant() && nomDonne_ ? nomCourant_ : QString(); }
     // Everything in place of what was shown: the current spectrum when there is one,
     // then the others in order, each keeping its name and visibility.
     void Remplace(const TCourbeSpectre* courant, const QList<TCourbeSpectre>& autres);
@@ -76,7 +78,12 @@ private:
     QList<TCourbeSpectre> courbes_;
     bool courantGarde_ = false;
     QString nomCourant_;        // the current spectrum's name before any suffix
+    bool nomDonne_ = false;     // ... given by the user
 };
+
+// The start of a file name for the spectra shown: the sample's name, the characters no
+// file name may hold made dashes; defaut without a name.
+QString RacineNomFichier(const TSuperposition& s, const QString& defaut);
 
 // The grid step of a spectrum: the largest step from its start all its measured points
 // lie on, or defaut when it has no measured point past its start.

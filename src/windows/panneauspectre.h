@@ -49,6 +49,9 @@ public:
     // The whole graph as the window shows it, for images and printing.
     TDessin Dessin() const;
 
+    // The start of the suggested file names: the sample's name, or defaut.
+    QString RacineNom(const QString& defaut) const { return RacineNomFichier(superposition_, defaut); }
+
     // Adds "Imprimer" (with the image entries in its drop-down) to the tool bar before
     // avant, and the drop-down of the save action's button: the spectrum file, and the
     // spreadsheet export (Ctrl+Maj+S).
@@ -75,7 +78,8 @@ private:
     void Analyse();
     void AfficheAnalyse();
     void MajLegende();
-    void LegendeCochee(QListWidgetItem* item);
+    // An entry checked or unchecked, or renamed by the user (F2).
+    void LegendeChangee(QListWidgetItem* item);
     void Change();
 
     QLabel* lambdaMax_ = nullptr;

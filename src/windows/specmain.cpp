@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
@@ -852,7 +853,7 @@ void TSpectreMain::SauveSpectreClick()
 {
     const QString nom = ChoisitFichierSauve(gfSpectre, QStringLiteral("Enregistrer le spectre"),
                                             QStringLiteral("Spectre (*.txt)|*.txt"), QStringLiteral("txt"),
-                                            QStringLiteral("spectre"));
+                                            panneau_->RacineNom(QStringLiteral("spectre")));
     if (nom.isEmpty())
         return;
     spectre_.Sauve(nom, DateHeureCourante());
@@ -878,12 +879,24 @@ void TSpectreMain::FileOpenAccept(const QString& nom)
     Redessine();
 }
 
+void TSpectreMain::ProposeCommentaire()
+{
+    // The comment is the title Kurvalis gives the spectrum: the sample's name, unless the
+    // user typed a comment of their own.
+    QLineEdit& commentaire = *ConstanteDlg->CommEdit;
+    if (commentaire.text().isEmpty() || commentaire.text() == commentairePropose_) {
+        commentairePropose_ = panneau_->Superposition().NomEchantillon();
+        commentaire.setText(commentairePropose_);
+    }
+}
+
 void TSpectreMain::RegSaveBtnClick()
 {
     TConstanteDlg& dlg = *ConstanteDlg;
     TFormDDE& dde = *FormDDE;
     dlg.AddColPermis = oldDebut_ == spectro.DebutLambda && oldFin_ == spectro.FinLambda &&
                        oldPas_ == spectro.pasLambda;
+    ProposeCommentaire();
     if (!dlg.Montre())
         return;
     dde.EnvoieDonnees(spectre_.Graphe.valeurY, spectro.DebutLambda, spectro.FinLambda);

@@ -174,6 +174,8 @@ private:
     // The markers' pixel columns from the range, for the mouse.
     void PlaceBornes();
     void TraceBornes(const TSurface& surface);
+    // Before sending: the sample's name as the comment, unless the user typed one.
+    void ProposeCommentaire();
     // The window of a measurement mode, made the first time it is asked for.
     QWidget* Fenetre(Tmode acq);
     TExperience Experience() const;
@@ -205,6 +207,7 @@ private:
     TConstanteDlg* ConstanteDlg = nullptr;
     TFormDDE* FormDDE = nullptr;
     TFabriqueFenetre FabriqueFenetre;
+    QString commentairePropose_;       // the comment ProposeCommentaire last put
     TCanevasQt canevas;
     std::deque<TSablier> sabliers;     // one per wait the link has begun
     bool sablierScan = false;

@@ -32,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -1956,6 +1957,76 @@ TEST_F(ExperienceTest, AnExperimentWithoutSpectrumEmptiesTheGraphAndMakesTheWind
     ASSERT_TRUE(fausse->repris);
     EXPECT_EQ(fausse->repris->cinetiques, e.cinetiques);
     EXPECT_TRUE(sim.Commandes().isEmpty());
+}
+
+// The user names a sample with F2 on its legend entry: the name stays unique and goes
+// with the spectrum into the file names offered, the spreadsheet, the experiment and the
+// comment sent to Kurvalis (never over a comment the user typed).
+TEST_F(ExperienceTest, TheSampleNameGoesWithTheSpectrum)
+{
+    OuvreSpectre("bleu", 450);
+    Enfant<QPushButton>(*w, "GarderBtn")->click();
+    OuvreSpectre("rouge", 620);
+    auto* legende = Enfant<QListWidget>(*w, "Legende");
+    QApplication::setActiveWindow(w);
+    const auto nomme = [&](const QString& nom) {
+        legende->setFocus();
+        legende->setCurrentRow(0);
+        QTest::keyClick(legende, Qt::Key_F2);
+        auto* editeur = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editeur, nullptr);
+        editeur->selectAll();
+        QTest::keyClicks(editeur, nom);
+        QTest::keyClick(editeur, Qt::Key_Return);
+        // The view commits the text from the event loop.
+        ASSERT_TRUE(Attends([&] { return QApplication::focusWidget() != editeur; }));
+    };
+    nomme("bleu");
+    EXPECT_EQ(legende->accessibleDescription(), "bleu (2)\nbleu");
+    nomme("Cuve 2: A/B");
+    EXPECT_EQ(legende->accessibleDescription(), "Cuve 2: A/B\nbleu");
+
+    dialogues.Repond(false);
+    w->SauveSpectreClick();
+    EXPECT_TRUE(QRegularExpression("(^|/)Cuve 2- A-B-\\d{4}-\\d\\d-\\d\\d-\\d{4}\\.txt$")
+                    .match(dialogues.proposes.last()).hasMatch())
+        << dialogues.proposes.last().toStdString();
+
+    const QString csv = dossier.filePath("s.csv");
+    dialogues.Repond(true, csv);
+    Enfant<TPanneauSpectre>(*w, "Panneau")->ExporteTableurClick();
+    EXPECT_TRUE(QString::fromUtf8(Octets(csv)).contains("Cuve 2: A/B"));
+
+    dialogues.Repond(true, dossier.filePath("nomme.kelvor"));
+    Enfant<QAction>(*w, "EnregistreExperienceAct")->trigger();
+    const TResultat<TExperience> lu = LitExperience(dossier.filePath("nomme.kelvor"));
+    ASSERT_TRUE(lu && lu.valeur->spectreCourant);
+    EXPECT_EQ(lu.valeur->spectreCourant->nom, "Cuve 2: A/B");
+
+    // Kurvalis: the name as the comment, but never over the user's own.
+    QString commentaire;
+    const auto envoie = [&] {
+        dialogues.RepondDialogue(false, [&](QDialog& d) {
+            commentaire = static_cast<TConstanteDlg&>(d).CommEdit->text();
+        });
+        w->RegSaveBtnClick();
+    };
+    envoie();
+    EXPECT_EQ(commentaire, "Cuve 2: A/B");
+    w->findChild<TConstanteDlg*>()->CommEdit->setText("dilution 1/10");
+    envoie();
+    EXPECT_EQ(commentaire, "dilution 1/10");
+
+    // The next spectrum has no name of its own yet.
+    w->findChild<TConstanteDlg*>()->CommEdit->clear();
+    OuvreSpectre("vert", 530);
+    envoie();
+    EXPECT_EQ(commentaire, "");
+    dialogues.Repond(false);
+    w->SauveSpectreClick();
+    EXPECT_TRUE(QRegularExpression("(^|/)spectre-\\d{4}-\\d\\d-\\d\\d-\\d{4}\\.txt$")
+                    .match(dialogues.proposes.last()).hasMatch())
+        << dialogues.proposes.last().toStdString();
 }
 
 // The real kinetics window, made for the file without an instrument, gives back what it
