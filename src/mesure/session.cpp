@@ -71,6 +71,12 @@ double TSession::getAbsorbance()
     return a;
 }
 
+void TSession::EntreMode(Tmode acq)
+{
+    mode_ = acq;
+    MajActions();
+}
+
 void TSession::SetMode(Tmode acq)
 {
     mode_ = acq;

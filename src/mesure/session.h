@@ -69,6 +69,9 @@ public:
     // The measurement mode in use: the one last entered, which outlives a connection
     // made later (the link starts again in the spectrum mode).
     Tmode Mode() const { return mode_; }
+    // A measurement window shown for data read from a file becomes the mode in use,
+    // without a word to the instrument: its readings count goes before its first reading.
+    void EntreMode(Tmode acq);
 
     // TAppareil. Without an instrument SetMode only opens the mode's window. The readings
     // count of the mode in use is checked before each reading, so an instrument connected

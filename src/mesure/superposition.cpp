@@ -149,9 +149,8 @@ void TSuperposition::Remplace(const TCourbeSpectre* courant, const QList<TCourbe
     courantGarde_ = false;
     nomCourant_.clear();
     nomDonne_ = false;
-    if (courant) {
+    if (courant)
         DefinitCourant(courant->nom, courant->y, courant->debut, courant->fin);
-    }
     for (TCourbeSpectre c : autres) {
         c.nom = NomLibre(c.nom, -1);
         AjouteAutre(std::move(c));

@@ -988,10 +988,13 @@ void TSpectreMain::ReprendFenetre(Tmode acq, bool avecDonnees, const TExperience
     if (!partie)
         return;
     partie->Reprend(e);
-    if (avecDonnees) {
-        fenetre->show();
-        fenetre->raise();
-    }
+    if (!avecDonnees)
+        return;
+    // Measuring on from the file's data then takes the instrument in that window's mode.
+    if (session_.Mode() == mSpectre)
+        session_.EntreMode(acq);
+    fenetre->show();
+    fenetre->raise();
 }
 
 } // namespace kelvor

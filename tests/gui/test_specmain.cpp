@@ -2030,7 +2030,7 @@ TEST_F(ExperienceTest, TheSampleNameGoesWithTheSpectrum)
 }
 
 // The real kinetics window, made for the file without an instrument, gives back what it
-// was given.
+// was given, and is the mode in use once the instrument is connected.
 TEST_F(SpecMainTest, AKineticsRunReopensInItsWindowAndIsSavedAgainByteForByte)
 {
     QTemporaryDir dossier;
@@ -2053,6 +2053,13 @@ TEST_F(SpecMainTest, AKineticsRunReopensInItsWindowAndIsSavedAgainByteForByte)
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(b.readAll(), a.readAll());
     EXPECT_TRUE(sim.Commandes().isEmpty());
+
+    // Measuring on from there: the window is the mode in use.
+    EXPECT_FALSE(Enfant<QAction>(*w, "BeerAct")->isEnabled());
+    Connecte();
+    sim.EffaceJournal();
+    w->Session().getAbsorbance();
+    EXPECT_EQ(sim.Commandes(), QList<QByteArray>({"NO OF READINGS 10", "MEASURE WITH LAMP"}));
 }
 
 // "kelvor FICHIER.kelvor": the experiment opens once the main window is shown.
