@@ -970,6 +970,7 @@ void TSpectreMain::OuvreExperience(const QString& nom)
 void TSpectreMain::ReprendExperience(const TExperience& e)
 {
     const TCourbeSpectre courant = e.spectreCourant ? CourbeSpectre(*e.spectreCourant) : TCourbeSpectre{};
+    ReprendParametres(e.parametres);
     zoom_.OublieA(spectre_.Graphe);
     spectre_.Reprend(e.spectreCourant ? &courant : nullptr);
     panneau_->Reprend(e);
@@ -977,6 +978,19 @@ void TSpectreMain::ReprendExperience(const TExperience& e)
     ReprendFenetre(mBeer, !e.beer.etalons.empty() || !e.beer.inconnus.empty(), e);
     MajActions();
     Redessine();
+}
+
+void TSpectreMain::ReprendParametres(const TValeursConstante& p)
+{
+    // As the dialog's last confirmation left them.
+    TConstanteDlg& dlg = *ConstanteDlg;
+    dlg.avecConstante = p.avecConstante;
+    dlg.NomConstEdit->setText(p.NomConst);
+    dlg.UniteConstEdit->setText(p.UniteConst);
+    dlg.ValeurConstEdit->setText(p.ValeurConst);
+    dlg.SignifConstEdit->setText(p.SignifConst);
+    dlg.CommEdit->setText(p.Commentaire);
+    commentairePropose_.clear();
 }
 
 void TSpectreMain::ReprendFenetre(Tmode acq, bool avecDonnees, const TExperience& e)

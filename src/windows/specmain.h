@@ -180,6 +180,8 @@ private:
     QWidget* Fenetre(Tmode acq);
     TExperience Experience() const;
     void ReprendExperience(const TExperience& e);
+    // The parameter dialog's texts and flag of an experiment.
+    void ReprendParametres(const TValeursConstante& p);
     void ReprendFenetre(Tmode acq, bool avecDonnees, const TExperience& e);
 
     TSession& session_;

@@ -1897,6 +1897,7 @@ TEST_F(ExperienceTest, SavesTheSpectraAndTheWindowsSharesAndReopensThemAfterAski
     w->Spectre().SauvegardeAfaire = true;
     fausse->nonSauve = true;
     fausse->runs.clear();
+    w->findChild<TConstanteDlg*>()->NomConstEdit->setText("autre");
     const QString legendeAvant = legende->accessibleDescription();
 
     // A file that is no experiment: its message, no question, nothing changed.
@@ -1927,6 +1928,7 @@ TEST_F(ExperienceTest, SavesTheSpectraAndTheWindowsSharesAndReopensThemAfterAski
     ASSERT_TRUE(fausse->repris);
     EXPECT_EQ(*fausse->repris, e);
     EXPECT_EQ(fabriquees, 1) << "the window there takes the file's runs";
+    EXPECT_EQ(w->findChild<TConstanteDlg*>()->NomConstEdit->text(), "c");
     EXPECT_TRUE(w->TravauxNonSauves().isEmpty());
     EXPECT_TRUE(sim.Commandes().isEmpty()) << "no instrument needed";
 
