@@ -1,5 +1,5 @@
-# Where the program, its simulator, its desktop entries, icon, metainfo, man page and
-# guide go on install, and the Debian package made from that by CPack.
+# Where the program, its simulator, its desktop entries, icon, file type, metainfo, man
+# page and guide go on install, and the Debian package made from that by CPack.
 include(GNUInstallDirs)
 
 set(KELVOR_ID org.example.kelvor)
@@ -8,6 +8,9 @@ install(FILES data/${KELVOR_ID}.desktop data/${KELVOR_ID}.simulateur.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT kelvor)
 install(FILES data/${KELVOR_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT kelvor)
+# The experiment files' type, so that a double-click on one opens it here.
+install(FILES data/${KELVOR_ID}.mime.xml RENAME ${KELVOR_ID}.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages COMPONENT kelvor)
 install(FILES data/${KELVOR_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT kelvor)
 

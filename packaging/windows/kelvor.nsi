@@ -15,6 +15,7 @@ ManifestDPIAware true
 !define PRODUIT "Kelvor"
 !define EDITEUR "Kelvor"
 !define CLE_DESINSTALLATION "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvor"
+!define TYPE_EXPERIENCE "Kelvor.Experience"
 
 Name "${PRODUIT} ${VERSION}"
 OutFile "${SORTIE}"
@@ -79,6 +80,13 @@ Section "${PRODUIT}" SecProgramme
   WriteRegDWORD HKLM "${CLE_DESINSTALLATION}" "EstimatedSize" ${TAILLE_KO}
   WriteRegDWORD HKLM "${CLE_DESINSTALLATION}" "NoModify" 1
   WriteRegDWORD HKLM "${CLE_DESINSTALLATION}" "NoRepair" 1
+
+  ; A double-click on a saved experiment opens it.
+  WriteRegStr HKLM "Software\Classes\.kelvor" "" "${TYPE_EXPERIENCE}"
+  WriteRegStr HKLM "Software\Classes\${TYPE_EXPERIENCE}" "" "Expérience Kelvor"
+  WriteRegStr HKLM "Software\Classes\${TYPE_EXPERIENCE}\DefaultIcon" "" "$INSTDIR\kelvor.exe,0"
+  WriteRegStr HKLM "Software\Classes\${TYPE_EXPERIENCE}\shell\open\command" "" '"$INSTDIR\kelvor.exe" "%1"'
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
 
 ; Removes what the installer wrote, file by file; the user's Documents\Kurvalis folder
@@ -91,4 +99,9 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUIT}.lnk"
   Delete "$SMPROGRAMS\${PRODUIT} (instrument simulé).lnk"
   DeleteRegKey HKLM "${CLE_DESINSTALLATION}"
+  ReadRegStr $0 HKLM "Software\Classes\.kelvor" ""
+  StrCmp $0 "${TYPE_EXPERIENCE}" 0 +2
+    DeleteRegKey HKLM "Software\Classes\.kelvor"
+  DeleteRegKey HKLM "Software\Classes\${TYPE_EXPERIENCE}"
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd

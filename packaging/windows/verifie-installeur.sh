@@ -34,6 +34,8 @@ installes=$( (cd "$programme" && find . -type f) | sort)
 [ "$attendus" = "$installes" ] || { diff <(echo "$attendus") <(echo "$installes") >&2; echec "fichiers installés"; }
 [ -f "$menu/Kelvor.lnk" ] || echec "entrée du menu Démarrer"
 wine reg query "$cle" /v DisplayVersion | grep -q "$version" || echec "entrée de désinstallation"
+wine reg query 'HKLM\Software\Classes\Kelvor.Experience\shell\open\command' /ve | grep -q 'kelvor.exe" "%1"' \
+  || echec "les fichiers .kelvor ne s'ouvrent pas avec le programme"
 sortie=$(timeout 60 wine "C:\\Program Files\\Kelvor\\kelvor.exe" --version | tr -d '\r')
 [ "$sortie" = "kelvor $version" ] || echec "kelvor.exe --version a répondu « $sortie »"
 echo "kelvor.exe --version : $sortie"
@@ -80,6 +82,7 @@ echo "désinstallation silencieuse : $t s"
 [ ! -e "$programme" ] || { find "$programme" >&2; echec "des fichiers restent"; }
 [ ! -e "$menu/Kelvor.lnk" ] || echec "l'entrée du menu Démarrer reste"
 ! wine reg query "$cle" > /dev/null 2>&1 || echec "l'entrée de désinstallation reste"
+! wine reg query 'HKLM\Software\Classes\.kelvor' > /dev/null 2>&1 || echec "l'association des fichiers .kelvor reste"
 [ "$(cat "$documents/Kurvalis/Kealvor5100.ini")" = "$(printf 'garde\r\n')" ] || echec "Documents\\Kurvalis touché"
 wineserver -k 2> /dev/null || true
 echo "installeur vérifié"

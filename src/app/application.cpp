@@ -11,6 +11,8 @@
 #include "windows/spectdde.h"
 #include "windows/specmain.h"
 
+#include <QTimer>
+
 
 namespace kelvor {
 
@@ -62,7 +64,7 @@ TFenetresProgramme::~TFenetresProgramme() = default;
 
 namespace {
 
-int ExecuteFenetres(const std::function<void(TSpectreMain&)>& pret)
+int ExecuteFenetres(const std::function<void(TSpectreMain&)>& pret, const QString& experience)
 {
     QCoreApplication::setApplicationName(TitreApplication);
     TFenetresProgramme fenetres;
@@ -70,16 +72,20 @@ int ExecuteFenetres(const std::function<void(TSpectreMain&)>& pret)
     principale.show();
     if (pret)
         pret(principale);
+    if (!experience.isEmpty())
+        QTimer::singleShot(0, &principale, [&principale, experience] {
+            ActionGardee([&] { principale.OuvreExperience(experience); });
+        });
     return QApplication::exec();
 }
 
 } // namespace
 
-int Programme(const std::function<void(TSpectreMain&)>& pret)
+int Programme(const std::function<void(TSpectreMain&)>& pret, const QString& experience)
 {
     InitDossierDonnees();
     InitSpectro();
-    const int resultat = ExecuteFenetres(pret);
+    const int resultat = ExecuteFenetres(pret, experience);
     LibereSpectro();
     LibereDossierDonnees();
     return resultat;

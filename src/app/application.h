@@ -59,7 +59,8 @@ extern const QString TitreApplication;
 // the units' start-up steps, the title, the permanent windows in their order, the event
 // loop until the main window closes, the windows destroyed last-created first without
 // their close steps, then the units' exit steps (the settings are saved last).
-// pret runs once the main window is shown, just before the loop.
-int Programme(const std::function<void(TSpectreMain&)>& pret = {});
+// pret runs once the main window is shown, just before the loop; then the experiment
+// file experience, when named, opens as from the window's menu once the loop runs.
+int Programme(const std::function<void(TSpectreMain&)>& pret = {}, const QString& experience = {});
 
 } // namespace kelvor

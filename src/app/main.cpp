@@ -48,7 +48,7 @@ int main(int argc, char** argv)
             Dialogues().Message(erreur);
     }
 
-    const int resultat = Programme(pret);
+    const int resultat = Programme(pret, options.experience);
 
     simulateur.Arrete();
     SetImprimante(nullptr);

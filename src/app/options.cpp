@@ -68,6 +68,8 @@ TOptions AnalyseOptions(const QStringList& arguments)
             }
             if (!AnalysePort(valeur, o))
                 return Erreur(o.erreur);
+        } else if (a.endsWith(".kelvor", Qt::CaseInsensitive) && o.experience.isEmpty()) {
+            o.experience = a;
         } else if (a.startsWith("--") || !a.startsWith('-') || a == "-") {
             return Erreur(QStringLiteral("argument inconnu « %1 ».").arg(a));
         } else if (OptionToolkitAvecValeur(a)) {
@@ -85,7 +87,7 @@ QString TexteVersion()
 QString TexteAide()
 {
     return QStringLiteral(
-        "Usage : kelvor [--port N=PERIPHERIQUE]... [--simulateur]\n"
+        "Usage : kelvor [--port N=PERIPHERIQUE]... [--simulateur] [FICHIER.kelvor]\n"
         "Acquisition de spectres, de cinétiques et de droites de Beer-Lambert avec un\n"
         "spectrophotomètre Kelvor 51xx.\n"
         "\n"
@@ -96,6 +98,7 @@ QString TexteAide()
         "                         voies (sauf celles de --port) et s'y connecte\n"
         "  --version              affiche la version et quitte\n"
         "  -h, --help             affiche cette aide et quitte\n"
+        "  FICHIER.kelvor         ouvre cette expérience enregistrée\n"
         "\n"
         "Sans option, cliquer sur « Config. » puis « Connection » pour trouver l'instrument.\n"
         "La touche F1 ouvre le guide d'utilisation ; voir aussi « man kelvor ».\n");

@@ -1,7 +1,7 @@
 #pragma once
 // The command line. Without arguments the program starts as it always has; options
 // name the device behind a port, start the simulated instrument, or print the version
-// or the help (in French) and stop. Options of the toolkit (-platform, -style, ...) are
+// or the help (in French) and stop; a file named alone is an experiment to open. Options of the toolkit (-platform, -style, ...) are
 // left to it.
 
 #include <QList>
@@ -18,6 +18,8 @@ struct TOptions
     // --port N=DEVICE, in the order given.
     QList<QPair<quint16, QString>> ports;
     bool simulateur = false;
+    // The experiment file named on the command line (a double-click on it), or empty.
+    QString experience;
     // For oaErreur: what was wrong, in French.
     QString erreur;
 };

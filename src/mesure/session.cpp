@@ -39,26 +39,53 @@ void TSession::Adieu()
     Liaison.Adieu();
 }
 
+void TSession::VerifieMode()
+{
+    if (mode_ != mSpectre)
+        Liaison.VerifieNombreFlash(mode_);
+}
+
 void TSession::GotoLambda(qint32 lambda)
 {
-    Echange([&] { Liaison.GotoLambda(lambda); });
+    Echange([&] {
+        VerifieMode();
+        Liaison.GotoLambda(lambda);
+    });
 }
 
 void TSession::SetBlancProc()
 {
-    Echange([&] { Liaison.SetBlancProc(); });
+    Echange([&] {
+        VerifieMode();
+        Liaison.SetBlancProc();
+    });
 }
 
 double TSession::getAbsorbance()
 {
     double a = PasDeValeur();
-    Echange([&] { a = Liaison.getAbsorbance(); });
+    Echange([&] {
+        VerifieMode();
+        a = Liaison.getAbsorbance();
+    });
     return a;
+}
+
+void TSession::EntreMode(Tmode acq)
+{
+    mode_ = acq;
+    MajActions();
 }
 
 void TSession::SetMode(Tmode acq)
 {
-    Echange([&] { Liaison.SetMode(acq); });
+    mode_ = acq;
+    if (EnLigne()) {
+        Echange([&] { Liaison.SetMode(acq); });
+    } else {
+        ReinitEnvoi();
+        OuvreFenetre(acq);
+    }
     MajActions();
 }
 

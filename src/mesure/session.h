@@ -66,7 +66,16 @@ public:
     void Adieu();
     bool AdieuFait() const { return adieuFait; }
 
-    // TAppareil
+    // The measurement mode in use: the one last entered, which outlives a connection
+    // made later (the link starts again in the spectrum mode).
+    Tmode Mode() const { return mode_; }
+    // A measurement window shown for data read from a file becomes the mode in use,
+    // without a word to the instrument: its readings count goes before its first reading.
+    void EntreMode(Tmode acq);
+
+    // TAppareil. Without an instrument SetMode only opens the mode's window. The readings
+    // count of the mode in use is checked before each reading, so an instrument connected
+    // after the window opened gets it before its first exchange.
     void GotoLambda(qint32 lambda) override;
     void SetBlancProc() override;
     double getAbsorbance() override;
@@ -104,6 +113,8 @@ private:
 
     // The windows following the connection's state, each while its context lives.
     void PrevientSuivants();
+    // Sends the mode's readings count when the instrument does not have it.
+    void VerifieMode();
     struct TSuivant
     {
         QPointer<QObject> contexte;
@@ -114,6 +125,7 @@ private:
     Tspectro& spectro_;
     TVueSession* vue_ = nullptr;
     bool adieuFait = false;
+    Tmode mode_ = mSpectre;
 };
 
 } // namespace kelvor

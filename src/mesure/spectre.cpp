@@ -210,6 +210,7 @@ void TSpectre::NoteBlanc()
     blancFait = true;
     blancDebut = spectro.DebutLambda;
     blancFin = spectro.FinLambda;
+    blancDate = QDateTime::currentDateTime();
 }
 
 void TSpectre::FinBalayage()
@@ -293,6 +294,21 @@ bool TSpectre::Ouvre(const QString& nom)
     spectro.FinLambda = lu.fin;
     vue.Redessine();
     return true;
+}
+
+void TSpectre::Reprend(const TCourbeSpectre* courant)
+{
+    SauvegardeAfaire = false;
+    dataOK = courant != nullptr;
+    if (!courant) {
+        Graphe.valeurY.fill(PasDeValeur());
+        vue.Redessine();
+        return;
+    }
+    Graphe.valeurY = courant->y;
+    spectro.DebutLambda = courant->debut;
+    spectro.FinLambda = courant->fin;
+    vue.Redessine();
 }
 
 bool TSpectre::Sauve(const QString& nom, const QString& dateHeure)

@@ -7,6 +7,7 @@
 #include "instrument/balayage.h"
 #include "instrument/cfgspect.h"
 #include "instrument/liaison.h"
+#include "mesure/superposition.h"
 
 #include <QByteArray>
 #include <QString>
@@ -52,6 +53,7 @@ public:
     bool blancFait = false;
     qint32 blancDebut = 0;          // range of the last baseline scan (ended or stopped)
     qint32 blancFin = 0;
+    QDateTime blancDate;            // when that baseline was scanned (invalid before one)
 
     // --- Range rules ---
     qint32 DebutMaxi() const { return spectro.FinLambda - EcartMini; }
@@ -94,6 +96,9 @@ public:
     bool PeutOuvrir() const;
     bool Ouvre(const QString& nom);
     bool Sauve(const QString& nom, const QString& dateHeure);
+    // The spectrum of a reopened experiment in place of the one shown, its range taken;
+    // without one (nullptr) the graph is empty. Either way nothing is left to save.
+    void Reprend(const TCourbeSpectre* courant);
 
 private:
     void DemarreBalayage(Tlecture attendu);

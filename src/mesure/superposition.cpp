@@ -1,7 +1,13 @@
 #include "mesure/superposition.h"
 
+#include "mesure/experience.h"
+
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numeric>
 
 namespace kelvor {
 
@@ -41,6 +47,7 @@ QString NomSpectreHeure(const QTime& heure)
 void TSuperposition::DefinitCourant(const QString& nom, const Vecteur& y, qint32 debut, qint32 fin)
 {
     nomCourant_ = nom;
+    nomDonne_ = false;
     TCourbeSpectre c{NomLibre(nom, AvecCourant() ? 0 : -1), y, debut, fin, true, QColor(), Qt::SolidLine, true};
     if (AvecCourant())
         courbes_.front() = std::move(c);
@@ -89,7 +96,6 @@ void TSuperposition::AjouteAutre(TCourbeSpectre c)
     c.courant = false;
     c.couleur = QColor::fromRgba(libre->couleur);
     c.tirets = libre->tirets;
-    c.visible = true;
     courbes_.append(std::move(c));
 }
 
@@ -125,6 +131,32 @@ bool TSuperposition::Ajoute(const QString& nom, const Vecteur& y, qint32 debut, 
     return true;
 }
 
+void TSuperposition::Renomme(qsizetype i, const QString& nom)
+{
+    const QString propre = nom.simplified();
+    if (i < 0 || i >= courbes_.size() || propre.isEmpty())
+        return;
+    courbes_[i].nom = NomLibre(propre, i);
+    if (courbes_[i].courant) {
+        nomCourant_ = propre;
+        nomDonne_ = true;
+    }
+}
+
+void TSuperposition::Remplace(const TCourbeSpectre* courant, const QList<TCourbeSpectre>& autres)
+{
+    courbes_.clear();
+    courantGarde_ = false;
+    nomCourant_.clear();
+    nomDonne_ = false;
+    if (courant)
+        DefinitCourant(courant->nom, courant->y, courant->debut, courant->fin);
+    for (TCourbeSpectre c : autres) {
+        c.nom = NomLibre(c.nom, -1);
+        AjouteAutre(std::move(c));
+    }
+}
+
 void TSuperposition::DefinitVisible(qsizetype i, bool visible)
 {
     if (i >= 0 && i < courbes_.size())
@@ -155,6 +187,47 @@ QList<TCourbeSpectre> TSuperposition::Visibles() const
         if (c.visible)
             v << c;
     return v;
+}
+
+QString RacineNomFichier(const TSuperposition& s, const QString& defaut)
+{
+    static const QRegularExpression interdits(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]+"));
+    const QString racine = s.NomEchantillon().replace(interdits, QStringLiteral("-"));
+    return racine.isEmpty() ? defaut : racine;
+}
+
+qint32 PasCourbe(const TCourbeSpectre& c, qint32 defaut)
+{
+    // Every measured point lies on debut + k × pas.
+    qint32 pas = 0;
+    for (qint32 lambda = std::max(c.debut, 0) + 1; lambda <= std::min<qint32>(c.fin, MaxIndiceVecteur); ++lambda)
+        if (!std::isnan(c.y[lambda]))
+            pas = std::gcd(pas, lambda - c.debut);
+    return pas > 0 ? pas : defaut;
+}
+
+void RangeSpectres(const TSuperposition& s, qint32 pasDefaut, TExperience& e)
+{
+    for (const TCourbeSpectre& c : s.Courbes()) {
+        const TSpectreExp spectre = SpectreExp(c, PasCourbe(c, pasDefaut));
+        if (c.courant)
+            e.spectreCourant = spectre;
+        else
+            e.spectresGardes.push_back(spectre);
+    }
+}
+
+void ReprendSpectres(const TExperience& e, TSuperposition& s)
+{
+    QList<TCourbeSpectre> autres;
+    for (const TSpectreExp& g : e.spectresGardes)
+        autres << CourbeSpectre(g);
+    if (e.spectreCourant) {
+        const TCourbeSpectre courant = CourbeSpectre(*e.spectreCourant);
+        s.Remplace(&courant, autres);
+    } else {
+        s.Remplace(nullptr, autres);
+    }
 }
 
 } // namespace kelvor

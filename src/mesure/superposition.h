@@ -14,6 +14,8 @@
 
 namespace kelvor {
 
+struct TExperience;
+
 struct TCourbeSpectre
 {
     QString nom;
@@ -51,6 +53,14 @@ public:
     // Entry i; an index outside the list changes nothing.
     void DefinitVisible(qsizetype i, bool visible);
     void Retire(qsizetype i);
+    // Renames entry i (the user's sample name); the name is made unique as on adding.
+    // An empty name or an index outside the list changes nothing.
+    void Renomme(qsizetype i, const QString& nom);
+    // The name the user gave the current spectrum since it became current, or empty.
+    QString NomEchantillon() const { return AvecCourant() && nomDonne_ ? nomCourant_ : QString(); }
+    // Everything in place of what was shown: the current spectrum when there is one,
+    // then the others in order, each keeping its name and visibility.
+    void Remplace(const TCourbeSpectre* courant, const QList<TCourbeSpectre>& autres);
 
     // One line per spectrum in the list's order, " (masqué)" after a hidden one.
     QString TexteLegende() const;
@@ -68,6 +78,20 @@ private:
     QList<TCourbeSpectre> courbes_;
     bool courantGarde_ = false;
     QString nomCourant_;        // the current spectrum's name before any suffix
+    bool nomDonne_ = false;     // ... given by the user
 };
+
+// The start of a file name for the spectra shown: the sample's name, the characters no
+// file name may hold made dashes; defaut without a name.
+QString RacineNomFichier(const TSuperposition& s, const QString& defaut);
+
+// The grid step of a spectrum: the largest step from its start all its measured points
+// lie on, or defaut when it has no measured point past its start.
+qint32 PasCourbe(const TCourbeSpectre& c, qint32 defaut);
+// The spectra of the graph into an experiment (the current one, then the kept ones),
+// each on its own grid.
+void RangeSpectres(const TSuperposition& s, qint32 pasDefaut, TExperience& e);
+// The spectra of an experiment in place of those of s.
+void ReprendSpectres(const TExperience& e, TSuperposition& s);
 
 } // namespace kelvor

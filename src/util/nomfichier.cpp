@@ -13,9 +13,9 @@ namespace kelvor {
 namespace {
 
 // One folder per kind, for this session; empty until a dialog of that kind is accepted.
-std::array<QString, 3>& Dossiers()
+std::array<QString, NbreGenresFichier>& Dossiers()
 {
-    static std::array<QString, 3> dossiers;
+    static std::array<QString, NbreGenresFichier> dossiers;
     return dossiers;
 }
 

@@ -11,8 +11,8 @@ QString AvecExtension(const QString& nom, const QString& extension);
 QString MessageEcriture(const QString& nom);
 
 // Kinds of files whose dialogs share a folder: spectra, measured data (.kv3, .txt),
-// spreadsheet exports (.csv).
-enum TGenreFichier { gfSpectre, gfDonnees, gfTableur };
+// spreadsheet exports (.csv), whole experiments (.kelvor).
+enum TGenreFichier { gfSpectre, gfDonnees, gfTableur, gfExperience, NbreGenresFichier };
 
 // Where a dialog for that kind of file starts: the folder chosen last for it in this
 // session, the data folder before. With a nom ("cinetique"), the path ends with a name

@@ -59,8 +59,10 @@ void TBarreSpectre::MajEtat(TEtatSpectre etat, Tmode acq, bool dataOK, bool blan
     Outil(oKurvalis).setEnabled(dataOK);
     Outil(oStop).setEnabled(etat == esEnCours);
     Outil(oBlanc).setEnabled(etat == esAttente && acq == mSpectre);
-    Outil(oBeer).setEnabled(etat == esAttente && acq != mCinetique);
-    Outil(oCinetique).setEnabled(etat == esAttente && acq != mBeer);
+    // The measurement windows also open without an instrument, to look at files.
+    const bool sansBalayage = etat == esAttente || etat == esInit;
+    Outil(oBeer).setEnabled(sansBalayage && acq != mCinetique);
+    Outil(oCinetique).setEnabled(sansBalayage && acq != mBeer);
     QAction& spectre = Outil(oSpectre);
     spectre.setEnabled(etat == esAttente && blancFait && acq == mSpectre);
     const bool sansBlanc = etat == esAttente && !blancFait && acq == mSpectre;

@@ -6,6 +6,7 @@
 #include "exchange/textes.h"
 #include "instrument/cfgspect.h"
 #include "mesure/csvspectres.h"
+#include "mesure/experience.h"
 #include "mesure/pointsspectre.h"
 #include "mesure/titres.h"
 #include "mesure/tracespectres.h"
@@ -71,7 +72,7 @@ TPanneauSpectre::TPanneauSpectre(Tgraphe& graphe, QWidget* parent) : QWidget(par
     AjouteAnalyse(*colonne);
     colonne->addSpacing(8);
     AjouteLegende(*colonne);
-    connect(legende_, &QListWidget::itemChanged, this, &TPanneauSpectre::LegendeCochee);
+    connect(legende_, &QListWidget::itemChanged, this, &TPanneauSpectre::LegendeChangee);
     connect(legende_, &QListWidget::currentRowChanged, this, [this] { MajLegende(); });
     AfficheAnalyse();
     MajLegende();
@@ -114,7 +115,9 @@ void TPanneauSpectre::AjouteLegende(QVBoxLayout& colonne)
     legende_ = new QListWidget(this);
     legende_->setObjectName(QStringLiteral("Legende"));
     legende_->setAccessibleName(QStringLiteral("Légende"));
-    legende_->setToolTip(QStringLiteral("Cocher pour afficher, Suppr pour retirer"));
+    legende_->setToolTip(
+        QStringLiteral("Cocher pour afficher, F2 pour nommer l'échantillon, Suppr pour retirer"));
+    legende_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
     legende_->installEventFilter(this);
     colonne.addWidget(legende_, 1);
     auto* boutons = new QHBoxLayout;
@@ -187,6 +190,19 @@ void TPanneauSpectre::NouveauCourant(const QString& nom, qint32 debut, qint32 fi
     AjusteAxe();
 }
 
+void TPanneauSpectre::Reprend(const TExperience& e)
+{
+    ReprendSpectres(e, superposition_);
+    avecCourant_ = e.spectreCourant.has_value();
+    if (avecCourant_) {
+        debut_ = e.spectreCourant->debut;
+        fin_ = e.spectreCourant->fin;
+    }
+    Analyse();
+    MajLegende();
+    AjusteAxe();
+}
+
 void TPanneauSpectre::BalayageCommence()
 {
     // The spectrum being replaced leaves the legend and the exports; the kept ones stay.
@@ -248,12 +264,14 @@ void TPanneauSpectre::MajLegende()
     legende_->clear();
     for (const TCourbeSpectre& c : superposition_.Courbes()) {
         auto* item = new QListWidgetItem(IconeTrait(c), c.nom, legende_);
+        // Each can be named (the sample's name).
         if (c.courant) {
             // The current spectrum is the one measured and saved: it stays shown.
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             item->setToolTip(QStringLiteral("Spectre courant"));
         } else {
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable |
+                           Qt::ItemIsUserCheckable);
             item->setCheckState(c.visible ? Qt::Checked : Qt::Unchecked);
         }
     }
@@ -267,11 +285,21 @@ void TPanneauSpectre::MajLegende()
     majLegende_ = false;
 }
 
-void TPanneauSpectre::LegendeCochee(QListWidgetItem* item)
+void TPanneauSpectre::LegendeChangee(QListWidgetItem* item)
 {
-    if (majLegende_ || !(item->flags() & Qt::ItemIsUserCheckable))
+    const int i = legende_->row(item);
+    if (majLegende_ || i < 0 || i >= superposition_.Courbes().size())
         return;
-    superposition_.DefinitVisible(legende_->row(item), item->checkState() == Qt::Checked);
+    if (item->text() != superposition_.Courbes()[i].nom) {
+        superposition_.Renomme(i, item->text());
+        // The name kept (made unique, or the old one for an empty text), in place: the
+        // list is not rebuilt under the editor that is closing.
+        majLegende_ = true;
+        item->setText(superposition_.Courbes()[i].nom);
+        majLegende_ = false;
+    } else if (item->flags() & Qt::ItemIsUserCheckable) {
+        superposition_.DefinitVisible(i, item->checkState() == Qt::Checked);
+    }
     legende_->setAccessibleDescription(superposition_.TexteLegende());
     Change();
 }
@@ -384,7 +412,7 @@ void TPanneauSpectre::ExporteTableurClick()
         return;
     }
     const QString nom = ChoisitFichierSauve(gfTableur, QStringLiteral("Exporter pour un tableur"), FiltreCsv,
-                                            QStringLiteral("csv"), QStringLiteral("spectres"));
+                                            QStringLiteral("csv"), RacineNom(QStringLiteral("spectres")));
     if (nom.isEmpty())
         return;
     QString erreur;

@@ -37,6 +37,9 @@ public:
 
     // The graph holds a new current spectrum (a scan ended, a file opened in its place).
     void NouveauCourant(const QString& nom, qint32 debut, qint32 fin);
+    // The spectra of a reopened experiment in place of all those shown (the graph holds
+    // its current spectrum already).
+    void Reprend(const TExperience& e);
     // A scan starts: the current spectrum gives way, its readouts with it.
     void BalayageCommence();
     // The range markers moved: peaks and colour are those of the spectrum between them.
@@ -45,6 +48,9 @@ public:
     void TraceSurGraphe(TCanevas& canevas, Tgraphe& g) const;
     // The whole graph as the window shows it, for images and printing.
     TDessin Dessin() const;
+
+    // The start of the suggested file names: the sample's name, or defaut.
+    QString RacineNom(const QString& defaut) const { return RacineNomFichier(superposition_, defaut); }
 
     // Adds "Imprimer" (with the image entries in its drop-down) to the tool bar before
     // avant, and the drop-down of the save action's button: the spectrum file, and the
@@ -72,7 +78,8 @@ private:
     void Analyse();
     void AfficheAnalyse();
     void MajLegende();
-    void LegendeCochee(QListWidgetItem* item);
+    // An entry checked or unchecked, or renamed by the user (F2).
+    void LegendeChangee(QListWidgetItem* item);
     void Change();
 
     QLabel* lambdaMax_ = nullptr;

@@ -22,15 +22,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSizeGrip>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -82,6 +86,7 @@ void TSpectreMain::FormCreate()
     colonne->addWidget(balayage_);
     CreeZoomClavier();
     CreeGraphe(centre);
+    CreeActionsExperience();
     auto* grapheEtPanneau = new QHBoxLayout;
     grapheEtPanneau->addWidget(paintBox_, 1);
     grapheEtPanneau->addWidget(panneau_);
@@ -163,6 +168,33 @@ void TSpectreMain::CreeGraphe(QWidget* centre)
     };
     panneau_->InstalleActions(*barre_, &barre_->Outil(TBarreSpectre::oAPropos),
                               barre_->Outil(TBarreSpectre::oSauver));
+}
+
+void TSpectreMain::CreeActionsExperience()
+{
+    auto* enregistre = NouvelleAction(
+        this, "EnregistreExperienceAct", QStringLiteral("&Enregistrer l'expérience..."),
+        QStringLiteral("Enregistrer dans un seul fichier les spectres, les cinétiques et la série Beer-Lambert"),
+        QKeySequence(Qt::CTRL | Qt::Key_E));
+    auto* ouvre = NouvelleAction(this, "OuvreExperienceAct", QStringLiteral("Ouvrir une e&xpérience..."),
+                                 QStringLiteral("Rouvrir une expérience enregistrée"),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    // Tool-bar buttons take no focus: the keys are the window's.
+    addActions({enregistre, ouvre});
+    Relie(enregistre, &TSpectreMain::EnregistreExperienceClick);
+    Relie(ouvre, &TSpectreMain::OuvreExperienceClick);
+    // In the drop-downs of "Ouvrir" (always there) and of "Sauver" (once a spectrum is).
+    QAction& ouvrir = barre_->Outil(TBarreSpectre::oOuvrir);
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("&Spectre (*.txt)..."), &ouvrir, &QAction::trigger);
+    menu->addAction(ouvre);
+    menu->addAction(enregistre);
+    if (auto* b = qobject_cast<QToolButton*>(barre_->widgetForAction(&ouvrir))) {
+        b->setMenu(menu);
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    if (auto* b = qobject_cast<QToolButton*>(barre_->widgetForAction(&barre_->Outil(TBarreSpectre::oSauver))))
+        b->menu()->addAction(enregistre);
 }
 
 void TSpectreMain::CreeInvitation()
@@ -374,19 +406,24 @@ void TSpectreMain::ReinitEnvoi()
     ConstanteDlg->SetItemIndex(0);
 }
 
-void TSpectreMain::OuvreFenetre(Tmode acq)
+QWidget* TSpectreMain::Fenetre(Tmode acq)
 {
     QWidget** fenetre = acq == mCinetique ? &fenetreCinetique_
                         : acq == mBeer    ? &fenetreBeer_
                                           : nullptr;
     if (!fenetre)
-        return;
+        return nullptr;
     if (!*fenetre && FabriqueFenetre)
         *fenetre = FabriqueFenetre(acq, FormDDE);
-    if (*fenetre) {
-        (*fenetre)->show();
-        (*fenetre)->raise();
-        (*fenetre)->activateWindow();
+    return *fenetre;
+}
+
+void TSpectreMain::OuvreFenetre(Tmode acq)
+{
+    if (QWidget* fenetre = Fenetre(acq)) {
+        fenetre->show();
+        fenetre->raise();
+        fenetre->activateWindow();
     }
 }
 
@@ -408,7 +445,7 @@ void TSpectreMain::MajActions()
         Titre(QStringLiteral("Spectro Kelvor 51xx non trouvé"));
         Statut(QStringLiteral("Cliquer sur le bouton Config."));
     }
-    barre_->MajEtat(etat, session_.Liaison.AcquisitionEnCours(), spectre_.dataOK,
+    barre_->MajEtat(etat, session_.Mode(), spectre_.dataOK,
                     spectre_.blancFait);
     // During a scan the spectrum still grows past any fit.
     balayage_->AjusterA().setEnabled(etat != esEnCours);
@@ -550,14 +587,12 @@ void TSpectreMain::FinSEChange()
 
 void TSpectreMain::BeerClick()
 {
-    if (Connecte())
-        session_.SetMode(mBeer);
+    session_.SetMode(mBeer);
 }
 
 void TSpectreMain::CinetiqueClick()
 {
-    if (Connecte())
-        session_.SetMode(mCinetique);
+    session_.SetMode(mCinetique);
 }
 
 void TSpectreMain::AProposClick()
@@ -579,15 +614,26 @@ void TSpectreMain::closeEvent(QCloseEvent* event)
     QCoreApplication::exit(0);
 }
 
+namespace {
+
+bool NonSauve(const QWidget* fenetre)
+{
+    if (const auto* partie = dynamic_cast<const TPartieExperience*>(fenetre))
+        return partie->TravailNonSauve();
+    const auto* beer = qobject_cast<const TBeerForm*>(fenetre);
+    return beer && beer->TravailNonSauve();
+}
+
+} // namespace
+
 QStringList TSpectreMain::TravauxNonSauves() const
 {
     QStringList travaux;
     if (spectre_.SauvegardeAfaire)
         travaux << QStringLiteral("le spectre");
-    if (auto* cinetique = qobject_cast<TCinetiqueForm*>(fenetreCinetique_);
-        cinetique && cinetique->TravailNonSauve())
+    if (NonSauve(fenetreCinetique_))
         travaux << QStringLiteral("la cinétique");
-    if (auto* beer = qobject_cast<TBeerForm*>(fenetreBeer_); beer && beer->TravailNonSauve())
+    if (NonSauve(fenetreBeer_))
         travaux << QStringLiteral("la série Beer-Lambert");
     return travaux;
 }
@@ -807,7 +853,7 @@ void TSpectreMain::SauveSpectreClick()
 {
     const QString nom = ChoisitFichierSauve(gfSpectre, QStringLiteral("Enregistrer le spectre"),
                                             QStringLiteral("Spectre (*.txt)|*.txt"), QStringLiteral("txt"),
-                                            QStringLiteral("spectre"));
+                                            panneau_->RacineNom(QStringLiteral("spectre")));
     if (nom.isEmpty())
         return;
     spectre_.Sauve(nom, DateHeureCourante());
@@ -833,12 +879,24 @@ void TSpectreMain::FileOpenAccept(const QString& nom)
     Redessine();
 }
 
+void TSpectreMain::ProposeCommentaire()
+{
+    // The comment is the title Kurvalis gives the spectrum: the sample's name, unless the
+    // user typed a comment of their own.
+    QLineEdit& commentaire = *ConstanteDlg->CommEdit;
+    if (commentaire.text().isEmpty() || commentaire.text() == commentairePropose_) {
+        commentairePropose_ = panneau_->Superposition().NomEchantillon();
+        commentaire.setText(commentairePropose_);
+    }
+}
+
 void TSpectreMain::RegSaveBtnClick()
 {
     TConstanteDlg& dlg = *ConstanteDlg;
     TFormDDE& dde = *FormDDE;
     dlg.AddColPermis = oldDebut_ == spectro.DebutLambda && oldFin_ == spectro.FinLambda &&
                        oldPas_ == spectro.pasLambda;
+    ProposeCommentaire();
     if (!dlg.Montre())
         return;
     dde.EnvoieDonnees(spectre_.Graphe.valeurY, spectro.DebutLambda, spectro.FinLambda);
@@ -846,6 +904,111 @@ void TSpectreMain::RegSaveBtnClick()
     oldFin_ = spectro.FinLambda;
     oldPas_ = spectro.pasLambda;
     spectre_.SauvegardeAfaire = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Experiments
+
+TExperience TSpectreMain::Experience() const
+{
+    TExperience e;
+    e.variante = spectro.Kelvor;
+    if (ConstanteDlg)
+        e.parametres = ConstanteDlg->Valeurs();
+    RangeSpectres(panneau_->Superposition(), spectro.pasLambda, e);
+    if (spectre_.blancFait)
+        e.blanc = TBlancExp{spectre_.blancDebut, spectre_.blancFin, spectre_.blancDate};
+    for (const QWidget* fenetre : {fenetreCinetique_, fenetreBeer_})
+        if (const auto* partie = dynamic_cast<const TPartieExperience*>(fenetre))
+            partie->Range(e);
+    return e;
+}
+
+void TSpectreMain::EnregistreExperienceClick()
+{
+    const QString nom = ChoisitFichierSauve(gfExperience, QStringLiteral("Enregistrer l'expérience"),
+                                            QStringLiteral("Expérience (*.kelvor)|*.kelvor"),
+                                            ExtensionExperience, QStringLiteral("experience"));
+    if (nom.isEmpty())
+        return;
+    const QString fichier = AvecExtension(nom, ExtensionExperience);
+    QString erreur;
+    if (!EcritExperience(fichier, Experience(), &erreur))
+        Dialogues().Message(MessageEcriture(QDir::toNativeSeparators(fichier)) + QLatin1Char('\n') + erreur);
+}
+
+void TSpectreMain::OuvreExperienceClick()
+{
+    const QString nom = ChoisitFichierOuvre(
+        gfExperience, QStringLiteral("Ouvrir une expérience"),
+        QStringLiteral("Expérience (*.kelvor)|*.kelvor|Tous les fichiers (*)|*"));
+    if (!nom.isEmpty())
+        OuvreExperience(nom);
+}
+
+void TSpectreMain::OuvreExperience(const QString& nom)
+{
+    if (session_.Liaison.etatSpectre() == esEnCours || session_.EchangeEnCours()) {
+        Dialogues().Message(QStringLiteral("Mesure en cours : l'arrêter avant d'ouvrir une expérience."));
+        return;
+    }
+    const TResultat<TExperience> lu = LitExperience(nom);
+    if (!lu) {
+        Dialogues().Message(lu.erreur);
+        return;
+    }
+    const QStringList travaux = TravauxNonSauves();
+    if (!travaux.isEmpty() &&
+        !Dialogues().Confirme(QStringLiteral("Non sauvé : %1. L'abandonner pour ouvrir l'expérience ?")
+                                  .arg(travaux.join(QStringLiteral(", "))),
+                              TDialogues::bOkAnnulerPrudent))
+        return;
+    ReprendExperience(*lu.valeur);
+    Statut(QStringLiteral("Expérience ouverte : %1").arg(QDir::toNativeSeparators(nom)));
+}
+
+void TSpectreMain::ReprendExperience(const TExperience& e)
+{
+    const TCourbeSpectre courant = e.spectreCourant ? CourbeSpectre(*e.spectreCourant) : TCourbeSpectre{};
+    ReprendParametres(e.parametres);
+    zoom_.OublieA(spectre_.Graphe);
+    spectre_.Reprend(e.spectreCourant ? &courant : nullptr);
+    panneau_->Reprend(e);
+    ReprendFenetre(mCinetique, !e.cinetiques.empty(), e);
+    ReprendFenetre(mBeer, !e.beer.etalons.empty() || !e.beer.inconnus.empty(), e);
+    MajActions();
+    Redessine();
+}
+
+void TSpectreMain::ReprendParametres(const TValeursConstante& p)
+{
+    // As the dialog's last confirmation left them.
+    TConstanteDlg& dlg = *ConstanteDlg;
+    dlg.avecConstante = p.avecConstante;
+    dlg.NomConstEdit->setText(p.NomConst);
+    dlg.UniteConstEdit->setText(p.UniteConst);
+    dlg.ValeurConstEdit->setText(p.ValeurConst);
+    dlg.SignifConstEdit->setText(p.SignifConst);
+    dlg.CommEdit->setText(p.Commentaire);
+    commentairePropose_.clear();
+}
+
+void TSpectreMain::ReprendFenetre(Tmode acq, bool avecDonnees, const TExperience& e)
+{
+    // A window already there gives way to the file's data, or to none; one that is not
+    // there is made only for data, without a word to the instrument.
+    QWidget* fenetre = avecDonnees ? Fenetre(acq) : acq == mCinetique ? fenetreCinetique_ : fenetreBeer_;
+    auto* partie = dynamic_cast<TPartieExperience*>(fenetre);
+    if (!partie)
+        return;
+    partie->Reprend(e);
+    if (!avecDonnees)
+        return;
+    // Measuring on from the file's data then takes the instrument in that window's mode.
+    if (session_.Mode() == mSpectre)
+        session_.EntreMode(acq);
+    fenetre->show();
+    fenetre->raise();
 }
 
 } // namespace kelvor

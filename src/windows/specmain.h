@@ -5,6 +5,7 @@
 
 #include "graph/canevas.h"
 #include "graph/graphker.h"
+#include "mesure/experience.h"
 #include "mesure/session.h"
 #include "mesure/zoomspectre.h"
 #include "windows/barrespectre.h"
@@ -112,6 +113,15 @@ public:
     void FileOpenAccept(const QString& nom);
     void RegSaveBtnClick();
 
+    // --- Experiments ---
+    // Everything shown, by this window and the measurement windows, into one file.
+    void EnregistreExperienceClick();
+    void OuvreExperienceClick();
+    // Opens the experiment file nom in place of what is shown (the menu's entry, or a
+    // file named on the command line): a refused file is said and changes nothing, and
+    // unsaved work is only replaced once the user agrees.
+    void OuvreExperience(const QString& nom);
+
     // Time spent drawing the whole graph since the window was made (ms).
     double DureeDessinMs() const { return dureeDessinNs / 1e6; }
 
@@ -145,6 +155,7 @@ private:
     void CreeInvitation();
     void CreeStatut();
     void ReliePanneaux();
+    void CreeActionsExperience();
     // The fields take the model's range and step, under the bounds the model allows.
     void InitBornes();
     // A user action enters the program here: a failure it lets out is reported once and
@@ -163,6 +174,15 @@ private:
     // The markers' pixel columns from the range, for the mouse.
     void PlaceBornes();
     void TraceBornes(const TSurface& surface);
+    // Before sending: the sample's name as the comment, unless the user typed one.
+    void ProposeCommentaire();
+    // The window of a measurement mode, made the first time it is asked for.
+    QWidget* Fenetre(Tmode acq);
+    TExperience Experience() const;
+    void ReprendExperience(const TExperience& e);
+    // The parameter dialog's texts and flag of an experiment.
+    void ReprendParametres(const TValeursConstante& p);
+    void ReprendFenetre(Tmode acq, bool avecDonnees, const TExperience& e);
 
     TSession& session_;
     TSpectre& spectre_;
@@ -189,6 +209,7 @@ private:
     TConstanteDlg* ConstanteDlg = nullptr;
     TFormDDE* FormDDE = nullptr;
     TFabriqueFenetre FabriqueFenetre;
+    QString commentairePropose_;       // the comment ProposeCommentaire last put
     TCanevasQt canevas;
     std::deque<TSablier> sabliers;     // one per wait the link has begun
     bool sablierScan = false;

@@ -409,7 +409,7 @@ TEST_F(Accessibilite, DropDownEntriesAreListedAndReachedFromTheKeyboard)
             active(actif);
         }
     }
-    EXPECT_EQ(vus, (QStringList{"Sauver...", "Imprimer", "Sauver", "Imprimer", "Sauver", "Imprimer"}));
+    EXPECT_EQ(vus, (QStringList{"Ouvrir...", "Sauver...", "Imprimer", "Sauver", "Imprimer", "Sauver", "Imprimer"}));
 }
 
 } // namespace

@@ -37,6 +37,7 @@ struct CasOptions
     QList<QPair<quint16, QString>> ports;
     bool simulateur;
     QString erreur;
+    QString experience = {};
 };
 
 void PrintTo(const CasOptions& c, std::ostream* os) { *os << c.nom; }
@@ -52,6 +53,7 @@ TEST_P(Options, ReadTheCommandLine)
     EXPECT_EQ(o.ports, c.ports);
     EXPECT_EQ(o.simulateur, c.simulateur);
     EXPECT_EQ(o.erreur, c.erreur);
+    EXPECT_EQ(o.experience, c.experience);
 }
 
 const QString PortMalEcrit = QStringLiteral(
@@ -72,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasOptions{"port 51", {"--port=51=/dev/x"}, TOptions::oaErreur, {}, false, PortMalEcrit.arg("51=/dev/x")},
         CasOptions{"no device", {"--port", "3="}, TOptions::oaErreur, {}, false, PortMalEcrit.arg("3=")},
         CasOptions{"no value", {"--port"}, TOptions::oaErreur, {}, false, "--port attend N=PERIPHERIQUE."},
+        CasOptions{"experiment", {"--simulateur", "/home/prof/Lundi.KELVOR"}, TOptions::oaLance, {}, true, {}, "/home/prof/Lundi.KELVOR"},
+        CasOptions{"two files", {"a.kelvor", "b.kelvor"}, TOptions::oaErreur, {}, false, "argument inconnu « b.kelvor »."},
         CasOptions{"unknown option", {"--simulator"}, TOptions::oaErreur, {}, false, "argument inconnu « --simulator »."},
         CasOptions{"stray argument", {"spectre.txt"}, TOptions::oaErreur, {}, false, "argument inconnu « spectre.txt »."}),
     [](const auto& info) {

@@ -1,6 +1,7 @@
 #include "windows/specmain.h"
 
 #include "app/application.h"
+#include "exchange/fichierspectre.h"
 #include "instrument/inifile.h"
 #include "instrument/port.h"
 #include "platform/portserie.h"
@@ -31,6 +32,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -255,17 +258,49 @@ TEST_F(SpecMainTest, MeasurementWithoutInstrumentSaysItIsNotConnected)
 {
     w->BlancClick();
     w->SpectreClick();
-    Enfant<QAction>(*w, "CinetiqueAct")->trigger();
-    Enfant<QAction>(*w, "BeerAct")->trigger();
-    EXPECT_EQ(dialogues.messages, QStringList(4, NonConnecte));
-    EXPECT_EQ(w->FenetreCinetique(), nullptr);
-    EXPECT_EQ(w->FenetreBeer(), nullptr);
+    EXPECT_EQ(dialogues.messages, QStringList(2, NonConnecte));
     EXPECT_EQ(w->Session().Liaison.AcquisitionEnCours(), mSpectre);
     EXPECT_TRUE(dialogues.questions.isEmpty());
     w->StopClick();
     EXPECT_EQ(w->Session().Liaison.etatSpectre(), esInit)
         << "Stop before any connection must not look connected";
     EXPECT_TRUE(sim.Commandes().isEmpty());
+}
+
+// The measurement windows open without an instrument, to look at files; one connected
+// later gets the readings count of the window's mode before that window's first reading.
+TEST_F(SpecMainTest, MeasurementWindowsOpenWithoutInstrumentAndGetTheirCountOnceConnected)
+{
+    struct Cas { const char* action; const char* autre; Tmode mode; QByteArray nombre; };
+    const Cas cas[] = {
+        {"CinetiqueAct", "BeerAct", mCinetique, "NO OF READINGS 10"},
+        {"BeerAct", "CinetiqueAct", mBeer, "NO OF READINGS 200"},
+    };
+    for (const Cas& c : cas) {
+        Detruit();
+        NouveauSpectro();
+        Cree();
+        sim.EffaceJournal();
+        ASSERT_TRUE(Enfant<QAction>(*w, c.action)->isEnabled()) << c.action;
+        Enfant<QAction>(*w, c.action)->trigger();
+        QWidget* fenetre = c.mode == mCinetique ? w->FenetreCinetique() : w->FenetreBeer();
+        ASSERT_NE(fenetre, nullptr) << c.action;
+        EXPECT_TRUE(fenetre->isVisible()) << c.action;
+        EXPECT_FALSE(Enfant<QAction>(*w, c.autre)->isEnabled()) << c.action << ": one mode excludes the other";
+        EXPECT_TRUE(dialogues.messages.isEmpty()) << c.action;
+        EXPECT_TRUE(sim.Commandes().isEmpty()) << c.action;
+
+        Connecte();
+        EXPECT_FALSE(Enfant<QAction>(*w, c.autre)->isEnabled()) << c.action;
+        sim.EffaceJournal();
+        w->Session().GotoLambda(500);
+        w->Session().getAbsorbance();
+        const QList<QByteArray> commandes = sim.Commandes();
+        ASSERT_GE(commandes.size(), 3) << c.action;
+        EXPECT_EQ(commandes.front(), c.nombre) << c.action;
+        EXPECT_EQ(commandes.count(c.nombre), 1) << c.action << ": sent only while the count is wrong";
+        EXPECT_EQ(commandes.back(), "MEASURE WITH LAMP") << c.action;
+    }
 }
 
 TEST_F(SpecMainTest, ConfigDialogChoosesVariantAndSearchesAgain)
@@ -1741,6 +1776,326 @@ TEST_F(SpecMainTest, TheViewChangesNoByteSentOrSaved)
     EXPECT_EQ(g.mondeX.maxi, xZoom.maxi);
     EXPECT_EQ(g.mondeY.mini, yAvant.mini) << "... and the absorbance axis is the window's again";
     EXPECT_DOUBLE_EQ(g.mondeY.maxi, g.MaxiY());
+}
+
+} // namespace
+namespace {
+
+// A measurement window as the main window sees it: its share of an experiment, and what
+// it was given back.
+class TFenetreFactice : public QWidget, public TPartieExperience
+{
+public:
+    std::vector<TRunExp> runs;
+    bool nonSauve = false;
+    std::optional<TExperience> repris;
+
+    void Range(TExperience& e) const override { e.cinetiques = runs; }
+    void Reprend(const TExperience& e) override
+    {
+        repris = e;
+        runs = e.cinetiques;
+        nonSauve = false;
+    }
+    bool TravailNonSauve() const override { return nonSauve; }
+};
+
+TRunExp RunEssai()
+{
+    TRunExp r;
+    r.debut = QDateTime(QDate(2026, 12, 13), QTime(9, 34));
+    r.lambda = 520;
+    r.deltat = 3;
+    r.duree = 30;
+    r.t = {0, 3, 6, 9, 12};
+    r.a = {0.8, 0.62, 0.48, 0.37, 0.29};
+    r.plage = TPlageExp{0, 12};
+    return r;
+}
+
+class ExperienceTest : public SpecMainTest
+{
+protected:
+    QTemporaryDir dossier;
+    TFenetreFactice* fausse = nullptr;
+    int fabriquees = 0;
+
+    void SetUp() override
+    {
+        SpecMainTest::SetUp();
+        w->SetFabriqueFenetre([this](Tmode acq, TFormDDE*) -> QWidget* {
+            if (acq != mCinetique)
+                return nullptr;
+            ++fabriquees;
+            fausse = new TFenetreFactice;
+            return fausse;
+        });
+    }
+
+    // A spectrum file of a band at centre, opened as the current spectrum.
+    void OuvreSpectre(const QString& nom, qint32 centre)
+    {
+        Vecteur y;
+        y.fill(PasDeValeur());
+        for (qint32 l = 400; l <= 700; l += 2)
+            y[l] = std::exp(-std::pow((l - centre) / 40.0, 2));
+        ASSERT_TRUE(EcritSpectre(dossier.filePath(nom + ".txt"), "13/12/2026 09:34", y, 400, 700));
+        w->FileOpenAccept(dossier.filePath(nom + ".txt"));
+    }
+
+    // reponse: the answer to the question about unsaved work, when one is expected.
+    void Ouvre(const QString& fichier, std::optional<bool> reponse = {})
+    {
+        dialogues.Repond(true, fichier);
+        if (reponse)
+            dialogues.Repond(*reponse);
+        Enfant<QAction>(*w, "OuvreExperienceAct")->trigger();
+    }
+
+    static QByteArray Octets(const QString& fichier)
+    {
+        QFile f(fichier);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(ExperienceTest, SavesTheSpectraAndTheWindowsSharesAndReopensThemAfterAsking)
+{
+    OuvreSpectre("bleu", 450);
+    Enfant<QPushButton>(*w, "GarderBtn")->click();
+    OuvreSpectre("rouge", 620);
+    auto* legende = Enfant<QListWidget>(*w, "Legende");
+    legende->item(1)->setCheckState(Qt::Unchecked);
+    w->findChild<TConstanteDlg*>()->NomConstEdit->setText("c");
+    Enfant<QAction>(*w, "CinetiqueAct")->trigger();
+    ASSERT_NE(fausse, nullptr);
+    fausse->runs = {RunEssai()};
+
+    dialogues.Repond(true, dossier.filePath("essai"));
+    Enfant<QAction>(*w, "EnregistreExperienceAct")->trigger();
+    EXPECT_TRUE(QRegularExpression("experience-\\d{4}-\\d\\d-\\d\\d-\\d{4}\\.kelvor$")
+                    .match(dialogues.proposes.value(0)).hasMatch())
+        << dialogues.proposes.value(0).toStdString();
+    const QString fichier = dossier.filePath("essai.kelvor");
+    const TResultat<TExperience> lu = LitExperience(fichier);
+    ASSERT_TRUE(lu) << lu.erreur.toStdString();
+    const TExperience& e = *lu.valeur;
+    ASSERT_TRUE(e.spectreCourant);
+    EXPECT_EQ(e.spectreCourant->nom, "rouge");
+    EXPECT_EQ(e.spectreCourant->pas, 2);
+    EXPECT_EQ(e.spectreCourant->abs.size(), 151u);
+    EXPECT_NEAR(e.spectreCourant->abs[110], 1.0, 5e-4) << "620 nm";
+    ASSERT_EQ(e.spectresGardes.size(), 1u);
+    EXPECT_EQ(e.spectresGardes[0].nom, "bleu");
+    EXPECT_FALSE(e.spectresGardes[0].visible);
+    EXPECT_EQ(e.cinetiques, std::vector<TRunExp>{RunEssai()});
+    EXPECT_EQ(e.parametres.NomConst, "c");
+    EXPECT_FALSE(e.blanc) << "no baseline this session";
+
+    // Other things shown since, unsaved in both windows.
+    OuvreSpectre("vert", 530);
+    w->Spectre().SauvegardeAfaire = true;
+    fausse->nonSauve = true;
+    fausse->runs.clear();
+    w->findChild<TConstanteDlg*>()->NomConstEdit->setText("autre");
+    const QString legendeAvant = legende->accessibleDescription();
+
+    // A file that is no experiment: its message, no question, nothing changed.
+    QFile faux(dossier.filePath("faux.kelvor"));
+    ASSERT_TRUE(faux.open(QIODevice::WriteOnly));
+    faux.write("pas une expérience");
+    faux.close();
+    const qsizetype questions = dialogues.questions.size();
+    Ouvre(faux.fileName());
+    EXPECT_EQ(dialogues.messages.size(), 1);
+    EXPECT_EQ(dialogues.questions.size(), questions + 1) << "the file dialog only";
+    EXPECT_EQ(legende->accessibleDescription(), legendeAvant);
+
+    // Unsaved work: asked first, keeping it is the default and changes nothing.
+    Ouvre(fichier, false);
+    EXPECT_EQ(dialogues.questions.last(),
+              "Non sauvé : le spectre, la cinétique. L'abandonner pour ouvrir l'expérience ?");
+    EXPECT_EQ(dialogues.boutons.last(), TDialogues::bOkAnnulerPrudent);
+    EXPECT_FALSE(fausse->repris);
+    EXPECT_EQ(legende->accessibleDescription(), legendeAvant);
+
+    Ouvre(fichier, true);
+    EXPECT_EQ(dialogues.messages.size(), 1);
+    EXPECT_EQ(legende->accessibleDescription(), "rouge\nbleu (masqué)");
+    EXPECT_NEAR(w->Spectre().Graphe.valeurY[620], 1.0, 5e-4);
+    EXPECT_TRUE(std::isnan(w->Spectre().Graphe.valeurY[621]));
+    EXPECT_TRUE(w->Spectre().dataOK);
+    ASSERT_TRUE(fausse->repris);
+    EXPECT_EQ(*fausse->repris, e);
+    EXPECT_EQ(fabriquees, 1) << "the window there takes the file's runs";
+    EXPECT_EQ(w->findChild<TConstanteDlg*>()->NomConstEdit->text(), "c");
+    EXPECT_TRUE(w->TravauxNonSauves().isEmpty());
+    EXPECT_TRUE(sim.Commandes().isEmpty()) << "no instrument needed";
+
+    // Saved again as opened: the same bytes.
+    dialogues.Repond(true, dossier.filePath("encore.kelvor"));
+    Enfant<QAction>(*w, "EnregistreExperienceAct")->trigger();
+    EXPECT_EQ(Octets(dossier.filePath("encore.kelvor")), Octets(fichier));
+    EXPECT_TRUE(dialogues.proposes.last().startsWith(QDir::toNativeSeparators(dossier.path() + '/')))
+        << "the folder used last for experiments";
+}
+
+TEST_F(ExperienceTest, AnExperimentWithoutSpectrumEmptiesTheGraphAndMakesTheWindowItNeeds)
+{
+    OuvreSpectre("bleu", 450);
+    TExperience e;
+    e.cinetiques = {RunEssai()};
+    const QString fichier = dossier.filePath("cinetique.kelvor");
+    ASSERT_TRUE(EcritExperience(fichier, e));
+
+    Ouvre(fichier);
+    EXPECT_TRUE(dialogues.messages.isEmpty());
+    EXPECT_FALSE(w->Spectre().dataOK);
+    EXPECT_TRUE(std::isnan(w->Spectre().Graphe.valeurY[450]));
+    EXPECT_EQ(Enfant<QListWidget>(*w, "Legende")->count(), 0);
+    EXPECT_FALSE(Enfant<QAction>(*w, "SauverAct")->isEnabled());
+    ASSERT_EQ(fabriquees, 1);
+    EXPECT_TRUE(fausse->isVisible());
+    ASSERT_TRUE(fausse->repris);
+    EXPECT_EQ(fausse->repris->cinetiques, e.cinetiques);
+    EXPECT_TRUE(sim.Commandes().isEmpty());
+}
+
+// The user names a sample with F2 on its legend entry: the name stays unique and goes
+// with the spectrum into the file names offered, the spreadsheet, the experiment and the
+// comment sent to Kurvalis (never over a comment the user typed).
+TEST_F(ExperienceTest, TheSampleNameGoesWithTheSpectrum)
+{
+    OuvreSpectre("bleu", 450);
+    Enfant<QPushButton>(*w, "GarderBtn")->click();
+    OuvreSpectre("rouge", 620);
+    auto* legende = Enfant<QListWidget>(*w, "Legende");
+    QApplication::setActiveWindow(w);
+    const auto nomme = [&](const QString& nom) {
+        legende->setFocus();
+        legende->setCurrentRow(0);
+        QTest::keyClick(legende, Qt::Key_F2);
+        auto* editeur = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editeur, nullptr);
+        editeur->selectAll();
+        QTest::keyClicks(editeur, nom);
+        QTest::keyClick(editeur, Qt::Key_Return);
+        // The view commits the text from the event loop.
+        ASSERT_TRUE(Attends([&] { return QApplication::focusWidget() != editeur; }));
+    };
+    nomme("bleu");
+    EXPECT_EQ(legende->accessibleDescription(), "bleu (2)\nbleu");
+    nomme("Cuve 2: A/B");
+    EXPECT_EQ(legende->accessibleDescription(), "Cuve 2: A/B\nbleu");
+
+    dialogues.Repond(false);
+    w->SauveSpectreClick();
+    EXPECT_TRUE(QRegularExpression("(^|/)Cuve 2- A-B-\\d{4}-\\d\\d-\\d\\d-\\d{4}\\.txt$")
+                    .match(dialogues.proposes.last()).hasMatch())
+        << dialogues.proposes.last().toStdString();
+
+    const QString csv = dossier.filePath("s.csv");
+    dialogues.Repond(true, csv);
+    Enfant<TPanneauSpectre>(*w, "Panneau")->ExporteTableurClick();
+    EXPECT_TRUE(QString::fromUtf8(Octets(csv)).contains("Cuve 2: A/B"));
+
+    dialogues.Repond(true, dossier.filePath("nomme.kelvor"));
+    Enfant<QAction>(*w, "EnregistreExperienceAct")->trigger();
+    const TResultat<TExperience> lu = LitExperience(dossier.filePath("nomme.kelvor"));
+    ASSERT_TRUE(lu && lu.valeur->spectreCourant);
+    EXPECT_EQ(lu.valeur->spectreCourant->nom, "Cuve 2: A/B");
+
+    // Kurvalis: the name as the comment, but never over the user's own.
+    QString commentaire;
+    const auto envoie = [&] {
+        dialogues.RepondDialogue(false, [&](QDialog& d) {
+            commentaire = static_cast<TConstanteDlg&>(d).CommEdit->text();
+        });
+        w->RegSaveBtnClick();
+    };
+    envoie();
+    EXPECT_EQ(commentaire, "Cuve 2: A/B");
+    w->findChild<TConstanteDlg*>()->CommEdit->setText("dilution 1/10");
+    envoie();
+    EXPECT_EQ(commentaire, "dilution 1/10");
+
+    // The next spectrum has no name of its own yet.
+    w->findChild<TConstanteDlg*>()->CommEdit->clear();
+    OuvreSpectre("vert", 530);
+    envoie();
+    EXPECT_EQ(commentaire, "");
+    dialogues.Repond(false);
+    w->SauveSpectreClick();
+    EXPECT_TRUE(QRegularExpression("(^|/)spectre-\\d{4}-\\d\\d-\\d\\d-\\d{4}\\.txt$")
+                    .match(dialogues.proposes.last()).hasMatch())
+        << dialogues.proposes.last().toStdString();
+}
+
+// The real kinetics window, made for the file without an instrument, gives back what it
+// was given, and is the mode in use once the instrument is connected.
+TEST_F(SpecMainTest, AKineticsRunReopensInItsWindowAndIsSavedAgainByteForByte)
+{
+    QTemporaryDir dossier;
+    TExperience e;
+    e.cinetiques = {RunEssai()};
+    const QString fichier = dossier.filePath("cinetique.kelvor");
+    ASSERT_TRUE(EcritExperience(fichier, e));
+    dialogues.Repond(true, fichier);
+    Enfant<QAction>(*w, "OuvreExperienceAct")->trigger();
+    EXPECT_TRUE(dialogues.messages.isEmpty()) << dialogues.messages.join('\n').toStdString();
+    auto* cinetique = qobject_cast<TCinetiqueForm*>(w->FenetreCinetique());
+    ASSERT_NE(cinetique, nullptr);
+    EXPECT_TRUE(cinetique->isVisible());
+    EXPECT_FALSE(cinetique->TravailNonSauve());
+
+    const QString encore = dossier.filePath("encore.kelvor");
+    dialogues.Repond(true, encore);
+    Enfant<QAction>(*w, "EnregistreExperienceAct")->trigger();
+    QFile a(fichier), b(encore);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll(), a.readAll());
+    EXPECT_TRUE(sim.Commandes().isEmpty());
+
+    // Measuring on from there: the window is the mode in use.
+    EXPECT_FALSE(Enfant<QAction>(*w, "BeerAct")->isEnabled());
+    Connecte();
+    sim.EffaceJournal();
+    w->Session().getAbsorbance();
+    EXPECT_EQ(sim.Commandes(), QList<QByteArray>({"NO OF READINGS 10", "MEASURE WITH LAMP"}));
+}
+
+// "kelvor FICHIER.kelvor": the experiment opens once the main window is shown.
+TEST_F(SpecMainTest, AnExperimentNamedOnTheCommandLineOpensOnceTheWindowIsShown)
+{
+    Detruit();
+    QTemporaryDir dossier;
+    const QByteArray ancienHome = qgetenv("HOME");
+    qputenv("HOME", dossier.path().toUtf8());
+    qputenv("XDG_DOCUMENTS_DIR", (dossier.path() + "/Documents").toUtf8());
+    ASSERT_TRUE(QDir(dossier.path()).mkdir("Documents"));
+    TExperience e;
+    e.cinetiques = {RunEssai()};
+    const QString fichier = dossier.filePath("cinetique.kelvor");
+    ASSERT_TRUE(EcritExperience(fichier, e));
+    for (const QString& nom : {fichier, dossier.filePath("absent.kelvor")}) {
+        dialogues.messages.clear();
+        bool ouverte = false;
+        const int resultat = Programme([&](TSpectreMain& principale) {
+            // After the opening, which is queued once the window is shown.
+            QTimer::singleShot(0, &principale, [&] {
+                QTimer::singleShot(0, &principale, [&] {
+                    ouverte = principale.FenetreCinetique() != nullptr;
+                    principale.close();
+                });
+            });
+        }, nom);
+        EXPECT_EQ(resultat, 0);
+        EXPECT_EQ(ouverte, nom == fichier);
+        EXPECT_EQ(dialogues.messages.size(), nom == fichier ? 0 : 1);
+    }
+    qputenv("HOME", ancienHome);
+    qunsetenv("XDG_DOCUMENTS_DIR");
+    NouveauSpectro();
 }
 
 } // namespace

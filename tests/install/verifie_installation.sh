@@ -31,7 +31,7 @@ for page in "$prefix"/share/kelvor/guide/*.html; do
   done
 done
 # Nothing but the program's own files (no libraries, headers or test programs).
-autres=$(cd "$prefix" && find . -type f | grep -v -E '^\./(bin/kelvor(-sim)?|share/(applications|icons|metainfo|man|kelvor)/.*)$' || true)
+autres=$(cd "$prefix" && find . -type f | grep -v -E '^\./(bin/kelvor(-sim)?|share/(applications|icons|metainfo|man|mime|kelvor)/.*)$' || true)
 [ -z "$autres" ] || { echo "unexpected files:"; echo "$autres"; echec=1; }
 
 desktop-file-validate "$prefix"/share/applications/*.desktop || echec=1

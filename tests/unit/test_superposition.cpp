@@ -1,4 +1,5 @@
 #include "mesure/csvspectres.h"
+#include "mesure/experience.h"
 #include "mesure/superposition.h"
 
 #include "support/localefixe.h"
@@ -156,4 +157,54 @@ TEST(Superposition, SpreadsheetHoldsTheUnionOfTheGridsWithEmptyCells)
                                        "401;0.250\r\n402;0.250\r\n403;0.250\r\n").toUtf8());
     }
     EXPECT_EQ(CsvSpectres({}), bom + QByteArray("\xCE\xBB (nm)\r\n"));
+}
+
+// Each spectrum goes into an experiment on the grid its points lie on: a scan stopped
+// early, a file on another step or a range starting off the grid keep every point.
+TEST(Superposition, ExperimentKeepsEachSpectrumOnItsOwnGrid)
+{
+    struct Cas { const char* nom; qint32 debut, fin, premier, dernier, pas, attendu; };
+    const Cas cas[] = {
+        {"scan on a 2 nm step", 400, 700, 400, 700, 2, 2},
+        {"scan stopped at 550", 400, 700, 400, 550, 2, 2},
+        {"file on a 5 nm step", 350, 800, 350, 800, 5, 5},
+        {"range starting off the grid", 399, 700, 400, 700, 2, 1},
+        {"a single point", 400, 700, 400, 400, 2, 4},
+    };
+    for (const Cas& c : cas) {
+        TSuperposition s;
+        s.DefinitCourant("courant", Constant(0.5, c.premier, c.dernier, c.pas), c.debut, c.fin);
+        TExperience e;
+        RangeSpectres(s, 4, e);
+        ASSERT_TRUE(e.spectreCourant) << c.nom;
+        EXPECT_EQ(e.spectreCourant->pas, c.attendu) << c.nom;
+        TSuperposition relue;
+        ReprendSpectres(e, relue);
+        ASSERT_EQ(relue.Courbes().size(), 1) << c.nom;
+        for (qint32 l = c.premier; l <= c.dernier; l += c.pas)
+            ASSERT_EQ(relue.Courbes()[0].y[l], 0.5) << c.nom << " " << l;
+    }
+}
+
+TEST(Superposition, ExperimentGivesBackNamesVisibilityAndTheSampleName)
+{
+    TSuperposition s;
+    s.DefinitCourant("bleu", Constant(0.1, 400, 700), 400, 700);
+    ASSERT_TRUE(s.Garde());
+    s.DefinitCourant("rouge", Constant(0.2, 400, 700), 400, 700);
+    s.DefinitVisible(1, false);
+    s.Renomme(0, "  Cuve   2 ");
+    EXPECT_EQ(s.NomEchantillon(), "Cuve 2");
+    s.Renomme(1, "Cuve 2");
+    EXPECT_EQ(Noms(s), QStringList({"Cuve 2", "Cuve 2 (2)"}));
+    s.Renomme(0, "");
+    EXPECT_EQ(Noms(s), QStringList({"Cuve 2", "Cuve 2 (2)"})) << "an empty name changes nothing";
+
+    TExperience e;
+    RangeSpectres(s, 1, e);
+    TSuperposition relue;
+    ReprendSpectres(e, relue);
+    EXPECT_EQ(relue.TexteLegende(), "Cuve 2\nCuve 2 (2) (masqué)");
+    EXPECT_TRUE(relue.NomEchantillon().isEmpty()) << "a reopened name is not one just given";
+    EXPECT_TRUE(relue.Gardable());
 }
