@@ -11,7 +11,6 @@
 #include "windows/choixspe.h"
 #include "windows/communs.h"
 #include "windows/garde.h"
-#include "windows/kelvorbeer.h"
 #include "windows/kelvorcinet.h"
 #include "windows/kelvorconst.h"
 #include "windows/panneaubalayage.h"
@@ -618,10 +617,8 @@ namespace {
 
 bool NonSauve(const QWidget* fenetre)
 {
-    if (const auto* partie = dynamic_cast<const TPartieExperience*>(fenetre))
-        return partie->TravailNonSauve();
-    const auto* beer = qobject_cast<const TBeerForm*>(fenetre);
-    return beer && beer->TravailNonSauve();
+    const auto* partie = dynamic_cast<const TPartieExperience*>(fenetre);
+    return partie && partie->TravailNonSauve();
 }
 
 } // namespace
