@@ -44,15 +44,17 @@ TAboutBox::TAboutBox(QWidget* parent)
     auto* adresse = new QLabel(PageAccueil, this);
     adresse->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
-    MiseAJourBtn = new QPushButton(QStringLiteral("&Version à jour"), this);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setDefault(true);
-    connect(MiseAJourBtn, &QPushButton::clicked, this, &TAboutBox::MiseAJourBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    miseAJourBtn_ = new QPushButton(QStringLiteral("&Version à jour"), this);
+    miseAJourBtn_->setObjectName(QStringLiteral("MiseAJourBtn"));
+    okBtn_ = new QPushButton(QStringLiteral("OK"), this);
+    okBtn_->setObjectName(QStringLiteral("OKBtn"));
+    okBtn_->setDefault(true);
+    connect(miseAJourBtn_, &QPushButton::clicked, this, &TAboutBox::MiseAJourBtnClick);
+    connect(okBtn_, &QPushButton::clicked, this, &QDialog::accept);
     auto* boutons = new QHBoxLayout;
     boutons->addStretch(1);
-    boutons->addWidget(MiseAJourBtn);
-    boutons->addWidget(OKBtn);
+    boutons->addWidget(miseAJourBtn_);
+    boutons->addWidget(okBtn_);
 
     auto* mise = new QVBoxLayout(this);
     mise->addWidget(panneau);
@@ -66,7 +68,7 @@ void TAboutBox::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen())
         move(ecran->availableGeometry().center() - rect().center());
-    OKBtn->setFocus();
+    okBtn_->setFocus();
 }
 
 void TAboutBox::MiseAJourBtnClick()

@@ -21,14 +21,16 @@ public:
     // Opens a web page through the desktop shell; replaced by tests.
     std::function<bool(const QUrl&)> ouvrePage;
 
-    QPushButton* MiseAJourBtn = nullptr;
-    QPushButton* OKBtn = nullptr;
-
     // Opens the update page; says so when the shell cannot.
     void MiseAJourBtnClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    // Object names "MiseAJourBtn" and "OKBtn".
+    QPushButton* miseAJourBtn_ = nullptr;
+    QPushButton* okBtn_ = nullptr;
 };
 
 } // namespace kelvor

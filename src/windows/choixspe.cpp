@@ -34,38 +34,41 @@ TChoixSpectroDlg::TChoixSpectroDlg(QWidget* parent) : QDialog(parent)
     chemin_ = [](qint32 n) { return NomPort(quint16(n)); };
     acces_ = [this](qint32 n) { return AccesPort(chemin_(n)); };
 
-    Comports = new QGroupBox(QStringLiteral("Voie série : "), this);
-    Comports->setObjectName(QStringLiteral("Comports"));
-    grillePorts_ = new QGridLayout(Comports);
+    comports_ = new QGroupBox(QStringLiteral("Voie série : "), this);
+    comports_->setObjectName(QStringLiteral("Comports"));
+    grillePorts_ = new QGridLayout(comports_);
     groupePorts_ = new QButtonGroup(this);
 
-    KelvorRG = new QGroupBox(QStringLiteral("Type de spectrophotomètre"), this);
-    KelvorRG->setObjectName(QStringLiteral("KelvorRG"));
-    auto* ligneKelvor = new QHBoxLayout(KelvorRG);
+    kelvorRG_ = new QGroupBox(QStringLiteral("Type de spectrophotomètre"), this);
+    kelvorRG_->setObjectName(QStringLiteral("KelvorRG"));
+    auto* ligneKelvor = new QHBoxLayout(kelvorRG_);
     groupeKelvor_ = new QButtonGroup(this);
     const char* noms[] = {"Kelvor 5100", "Kelvor 5105"};
     for (int k = 0; k < 2; ++k) {
-        auto* b = new QRadioButton(QString::fromLatin1(noms[k]), KelvorRG);
+        auto* b = new QRadioButton(QString::fromLatin1(noms[k]), kelvorRG_);
+        b->setObjectName(QString::fromLatin1(noms[k]).remove(QLatin1Char(' ')));
         groupeKelvor_->addButton(b, k);
         ligneKelvor->addWidget(b);
     }
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Annuler"), this);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    okBtn_ = new QPushButton(QStringLiteral("OK"), this);
+    okBtn_->setObjectName(QStringLiteral("OKBtn"));
+    okBtn_->setDefault(true);
+    cancelBtn_ = new QPushButton(QStringLiteral("Annuler"), this);
+    cancelBtn_->setObjectName(QStringLiteral("CancelBtn"));
+    connect(okBtn_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelBtn_, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* boutons = new QVBoxLayout;
-    boutons->addWidget(OKBtn);
-    boutons->addWidget(CancelBtn);
+    boutons->addWidget(okBtn_);
+    boutons->addWidget(cancelBtn_);
     boutons->addStretch();
     auto* haut = new QHBoxLayout;
-    haut->addWidget(Comports, 1);
+    haut->addWidget(comports_, 1);
     haut->addLayout(boutons);
     auto* tout = new QVBoxLayout(this);
     tout->addLayout(haut);
-    tout->addWidget(KelvorRG);
+    tout->addWidget(kelvorRG_);
     tout->setSizeConstraint(QLayout::SetFixedSize);
     ConstruitNote();
 }
@@ -84,11 +87,6 @@ QList<QRadioButton*> TChoixSpectroDlg::ItemsPorts() const
     return items;
 }
 
-QRadioButton* TChoixSpectroDlg::ItemKelvor(TKelvor k) const
-{
-    return static_cast<QRadioButton*>(groupeKelvor_->button(k));
-}
-
 void TChoixSpectroDlg::Active()
 {
     for (QAbstractButton* b : groupePorts_->buttons()) {
@@ -99,21 +97,22 @@ void TChoixSpectroDlg::Active()
         delete item->widget();
         delete item;
     }
-    numero.clear();
+    numero_.clear();
 
     const Tspectro& s = Spectro();
     QRadioButton* choisi = nullptr;
     for (qint32 n = 1; n <= DernierPort; ++n) {
         if (!existe_(n))
             continue;
-        const int position = int(numero.size());
-        auto* item = new QRadioButton(LibellePort(quint16(n)), Comports);
+        const int position = int(numero_.size());
+        auto* item = new QRadioButton(LibellePort(quint16(n)), comports_);
+        item->setObjectName(QStringLiteral("COM%1").arg(n));
         // A Linux user recognises the adapter by its device, not by a COM number.
         const QString chemin = chemin_(n);
         item->setAccessibleDescription(chemin);
         item->setToolTip(chemin);
         groupePorts_->addButton(item, position);
-        auto* legende = new QLabel(chemin, Comports);
+        auto* legende = new QLabel(chemin, comports_);
         legende->setEnabled(false);
         legende->setBuddy(item);
         // Two columns of ports, each a radio button with its device beside it.
@@ -121,11 +120,11 @@ void TChoixSpectroDlg::Active()
         const int colonne = (position % 2) * 2;
         grillePorts_->addWidget(item, ligne, colonne);
         grillePorts_->addWidget(legende, ligne, colonne + 1);
-        numero << quint8(n);
+        numero_ << quint8(n);
         if (n == s.ComNumberS)
             choisi = item;
     }
-    if (!choisi && !numero.isEmpty())
+    if (!choisi && !numero_.isEmpty())
         choisi = static_cast<QRadioButton*>(groupePorts_->button(0));
     if (choisi)
         choisi->setChecked(true);
@@ -139,8 +138,8 @@ void TChoixSpectroDlg::Valide()
 {
     Tspectro& s = Spectro();
     const int position = groupePorts_->checkedId();
-    if (position >= 0 && position < numero.size())
-        s.ComNumberS = numero[position];
+    if (position >= 0 && position < numero_.size())
+        s.ComNumberS = numero_[position];
     const int k = groupeKelvor_->checkedId();
     if (k == k5100 || k == k5105)
         s.Kelvor = TKelvor(k);
@@ -152,7 +151,7 @@ void TChoixSpectroDlg::showEvent(QShowEvent* event)
     SurveillePeripheriques(true);
     if (QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen())
         move(ecran->availableGeometry().center() - rect().center());
-    OKBtn->setFocus();
+    okBtn_->setFocus();
 }
 
 void TChoixSpectroDlg::SetAcces(TAccesSonde acces)
@@ -162,13 +161,15 @@ void TChoixSpectroDlg::SetAcces(TAccesSonde acces)
 
 void TChoixSpectroDlg::ConstruitNote()
 {
-    NoteLabel = new QLabel(this);
-    NoteLabel->setWordWrap(true);
-    NoteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    NoteLabel->setMinimumWidth(380);
-    NoteLabel->hide();
+    note_ = new QLabel(this);
+    // Not "NoteLabel": the dialog belongs to the main window, whose note has that name.
+    note_->setObjectName(QStringLiteral("NotePortsLabel"));
+    note_->setWordWrap(true);
+    note_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    note_->setMinimumWidth(380);
+    note_->hide();
     if (auto* tout = qobject_cast<QVBoxLayout*>(layout()))
-        tout->insertWidget(1, NoteLabel);
+        tout->insertWidget(1, note_);
 
     surveillance_ = new QFileSystemWatcher(this);
     // Plugging an adapter creates several nodes in a row: list once they are there.
@@ -184,7 +185,7 @@ void TChoixSpectroDlg::MontreAcces()
     QString note;
     const QList<QRadioButton*> items = ItemsPorts();
     for (int position = 0; position < items.size(); ++position) {
-        const qint32 n = numero[position];
+        const qint32 n = numero_[position];
         const TAccesPort acces = acces_(n);
         const QString texte = QStringLiteral("%1 (%2)").arg(chemin_(n), LibelleAcces(acces));
         items[position]->setAccessibleName(QStringLiteral("COM%1, %2").arg(n).arg(LibelleAcces(acces)));
@@ -202,19 +203,19 @@ void TChoixSpectroDlg::MontreAcces()
     if (note.isEmpty() && items.isEmpty())
         note = QStringLiteral("Aucune voie série n'est présente : branchez l'adaptateur "
                               "USB-série, il apparaîtra ici.");
-    else if (note.isEmpty() && !numero.contains(quint8(stocke)) && !chemin_(stocke).isEmpty())
+    else if (note.isEmpty() && !numero_.contains(quint8(stocke)) && !chemin_(stocke).isEmpty())
         note = MessageAcces(stocke, chemin_(stocke), apAbsent);
-    NoteLabel->setText(note);
-    NoteLabel->setVisible(!note.isEmpty());
+    note_->setText(note);
+    note_->setVisible(!note.isEmpty());
 }
 
 void TChoixSpectroDlg::Reliste()
 {
     const int position = groupePorts_->checkedId();
-    const int port = position >= 0 && position < numero.size() ? numero[position] : -1;
+    const int port = position >= 0 && position < numero_.size() ? numero_[position] : -1;
     const int variante = groupeKelvor_->checkedId();
     Active();
-    if (const qsizetype i = numero.indexOf(quint8(port)); i >= 0)
+    if (const qsizetype i = numero_.indexOf(quint8(port)); i >= 0)
         groupePorts_->button(int(i))->setChecked(true);
     if (QAbstractButton* k = groupeKelvor_->button(variante))
         k->setChecked(true);

@@ -4,6 +4,9 @@
 // the range until a connected instrument reports its model.
 //
 // Use: Active() before showing (fills the port list), then Valide() once it is accepted.
+// Controls by object name: the group "Comports" holding one radio button per present port
+// ("COM3"...), the group "KelvorRG" with "Kelvor5100" and "Kelvor5105", "OKBtn",
+// "CancelBtn" and the note "NotePortsLabel".
 
 #include "instrument/cfgspect.h"
 #include "platform/accesport.h"
@@ -44,19 +47,6 @@ public:
     // Stores the chosen port (kept when the list is empty) and variant in Tspectro.
     void Valide();
 
-    QGroupBox* Comports = nullptr;
-    QGroupBox* KelvorRG = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
-    // What to do when no port is present, the stored port is missing or access is refused.
-    QLabel* NoteLabel = nullptr;
-    // Port number of each item of Comports, by position.
-    QList<quint8> numero;
-
-    // Items of Comports in order, and the variant buttons in the order of TKelvor.
-    QList<QRadioButton*> ItemsPorts() const;
-    QRadioButton* ItemKelvor(TKelvor k) const;
-
     // While shown: the port list again, keeping the choices made in the dialog (a USB
     // adapter was plugged in or removed).
     void Reliste();
@@ -67,11 +57,21 @@ protected:
 
 private:
     void ConstruitNote();
+    // Items of the port list in order.
+    QList<QRadioButton*> ItemsPorts() const;
     // Each port's device and access beside it, and the note under the list.
     void MontreAcces();
     // The folders that hold the ports' devices, watched while the dialog is shown.
     void SurveillePeripheriques(bool actif);
 
+    QGroupBox* comports_ = nullptr;
+    QGroupBox* kelvorRG_ = nullptr;
+    QPushButton* okBtn_ = nullptr;
+    QPushButton* cancelBtn_ = nullptr;
+    // What to do when no port is present, the stored port is missing or access is refused.
+    QLabel* note_ = nullptr;
+    // Port number of each item of the port list, by position.
+    QList<quint8> numero_;
     TPortExiste existe_;
     TCheminPort chemin_;
     QGridLayout* grillePorts_ = nullptr;

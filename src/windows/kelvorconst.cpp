@@ -19,9 +19,10 @@ namespace kelvor {
 
 namespace {
 
-QLineEdit* Edit(const QString& nomAccessible, QWidget* parent)
+QLineEdit* Edit(const char* nomObjet, const QString& nomAccessible, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(nomObjet));
     e->setAccessibleName(nomAccessible);
     return e;
 }
@@ -34,43 +35,46 @@ TConstanteDlg::TConstanteDlg(QWidget* parent) : QDialog(parent)
 
     auto* parametre = new QGroupBox(QStringLiteral("Paramètre"), this);
     auto* formulaire = new QFormLayout(parametre);
-    NomConstEdit = Edit(QStringLiteral("Symbole"), parametre);
-    NomConstEdit->setMaxLength(8);
-    UniteConstEdit = Edit(QStringLiteral("Unité"), parametre);
-    ValeurConstEdit = Edit(QStringLiteral("Valeur"), parametre);
-    SignifConstEdit = Edit(QStringLiteral("Signification"), parametre);
-    formulaire->addRow(QStringLiteral("&Symbole"), NomConstEdit);
-    formulaire->addRow(QStringLiteral("&Unité"), UniteConstEdit);
-    formulaire->addRow(QStringLiteral("&Valeur"), ValeurConstEdit);
-    formulaire->addRow(QStringLiteral("Si&gnification"), SignifConstEdit);
+    nomConstEdit_ = Edit("NomConstEdit", QStringLiteral("Symbole"), parametre);
+    nomConstEdit_->setMaxLength(8);
+    uniteConstEdit_ = Edit("UniteConstEdit", QStringLiteral("Unité"), parametre);
+    valeurConstEdit_ = Edit("ValeurConstEdit", QStringLiteral("Valeur"), parametre);
+    signifConstEdit_ = Edit("SignifConstEdit", QStringLiteral("Signification"), parametre);
+    formulaire->addRow(QStringLiteral("&Symbole"), nomConstEdit_);
+    formulaire->addRow(QStringLiteral("&Unité"), uniteConstEdit_);
+    formulaire->addRow(QStringLiteral("&Valeur"), valeurConstEdit_);
+    formulaire->addRow(QStringLiteral("Si&gnification"), signifConstEdit_);
 
-    NewPageCB = new QGroupBox(QStringLiteral("Envoyer comme"), this);
-    itemsLayout_ = new QVBoxLayout(NewPageCB);
+    newPageCB_ = new QGroupBox(QStringLiteral("Envoyer comme"), this);
+    newPageCB_->setObjectName(QStringLiteral("NewPageCB"));
+    itemsLayout_ = new QVBoxLayout(newPageCB_);
     itemsGroupe_ = new QButtonGroup(this);
     for (const QString& t : ItemsEnvoi(kFichier, false))
         AjouteItem(t);
     SetItemIndex(0);
 
     auto* commentaire = new QLabel(QStringLiteral("Commentaire"), this);
-    CommEdit = Edit(QStringLiteral("Commentaire"), this);
-    commentaire->setBuddy(CommEdit);
+    commEdit_ = Edit("CommEdit", QStringLiteral("Commentaire"), this);
+    commentaire->setBuddy(commEdit_);
 
-    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
-    CancelBtn = new QPushButton(QStringLiteral("&Abandon"), this);
-    OKBtn->setDefault(true);
+    okBtn_ = new QPushButton(QStringLiteral("&OK"), this);
+    okBtn_->setObjectName(QStringLiteral("OKBtn"));
+    cancelBtn_ = new QPushButton(QStringLiteral("&Abandon"), this);
+    cancelBtn_->setObjectName(QStringLiteral("CancelBtn"));
+    okBtn_->setDefault(true);
     auto* boutons = new QDialogButtonBox(this);
-    boutons->addButton(OKBtn, QDialogButtonBox::AcceptRole);
-    boutons->addButton(CancelBtn, QDialogButtonBox::RejectRole);
-    connect(OKBtn, &QPushButton::clicked, this, &TConstanteDlg::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    boutons->addButton(okBtn_, QDialogButtonBox::AcceptRole);
+    boutons->addButton(cancelBtn_, QDialogButtonBox::RejectRole);
+    connect(okBtn_, &QPushButton::clicked, this, &TConstanteDlg::OKBtnClick);
+    connect(cancelBtn_, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* haut = new QHBoxLayout;
     haut->addWidget(parametre, 1);
-    haut->addWidget(NewPageCB);
+    haut->addWidget(newPageCB_);
     auto* principal = new QVBoxLayout(this);
     principal->addLayout(haut);
     principal->addWidget(commentaire);
-    principal->addWidget(CommEdit);
+    principal->addWidget(commEdit_);
     principal->addWidget(boutons);
 
     FormCreate();
@@ -112,7 +116,7 @@ void TConstanteDlg::SetItemIndex(int index)
 
 void TConstanteDlg::AjouteItem(const QString& texte)
 {
-    auto* b = new QRadioButton(texte, NewPageCB);
+    auto* b = new QRadioButton(texte, newPageCB_);
     itemsGroupe_->addButton(b, int(items_.size()));
     itemsLayout_->addWidget(b);
     items_ << b;
@@ -152,8 +156,8 @@ TmodeKurvalis TConstanteDlg::ModeOffert() const
 void TConstanteDlg::Enregistre()
 {
     modeKurvalis = ModeApresOK(ModeOffert(), ItemIndex());
-    valeurConst = StrToReel(ValeurConstEdit->text());
-    avecConstante = !NomConstEdit->text().isEmpty();
+    valeurConst = StrToReel(valeurConstEdit_->text());
+    avecConstante = !nomConstEdit_->text().isEmpty();
     enregistre_ = true;
 }
 
@@ -178,11 +182,11 @@ TValeursConstante TConstanteDlg::Valeurs() const
 {
     TValeursConstante v;
     v.avecConstante = avecConstante;
-    v.NomConst = NomConstEdit->text();
-    v.UniteConst = UniteConstEdit->text();
-    v.ValeurConst = ValeurConstEdit->text();
-    v.SignifConst = SignifConstEdit->text();
-    v.Commentaire = CommEdit->text();
+    v.NomConst = nomConstEdit_->text();
+    v.UniteConst = uniteConstEdit_->text();
+    v.ValeurConst = valeurConstEdit_->text();
+    v.SignifConst = signifConstEdit_->text();
+    v.Commentaire = commEdit_->text();
     return v;
 }
 
@@ -207,7 +211,7 @@ void TConstanteDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         CentreEcran();
-    OKBtn->setFocus();
+    okBtn_->setFocus();
 }
 
 } // namespace kelvor

@@ -24,19 +24,12 @@ class TConstanteDlg : public QDialog
 public:
     explicit TConstanteDlg(QWidget* parent = nullptr);
 
+    // The dialog's own values, not controls: the way of sending kept between showings,
+    // whether a column may be offered, and what the last confirmation recorded.
     TmodeKurvalis modeKurvalis = kFichier;
     bool AddColPermis = false;      // set by the spectrum window before each showing
     bool avecConstante = false;     // set on OK
     double valeurConst = 0;         // set on OK; no value when the text is not a number
-
-    QLineEdit* NomConstEdit = nullptr;
-    QLineEdit* UniteConstEdit = nullptr;
-    QLineEdit* ValeurConstEdit = nullptr;
-    QLineEdit* SignifConstEdit = nullptr;
-    QLineEdit* CommEdit = nullptr;
-    QGroupBox* NewPageCB = nullptr;  // "Envoyer comme"
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
 
     // The "Envoyer comme" radio group: captions and the selected item (-1 for none).
     QStringList Items() const;
@@ -66,6 +59,16 @@ private:
     void AjouteItem(const QString& texte);
     void RetireDernierItem();
 
+    // Object names: the old member names (NomConstEdit, UniteConstEdit, ValeurConstEdit,
+    // SignifConstEdit, CommEdit, NewPageCB, OKBtn, CancelBtn).
+    QLineEdit* nomConstEdit_ = nullptr;
+    QLineEdit* uniteConstEdit_ = nullptr;
+    QLineEdit* valeurConstEdit_ = nullptr;
+    QLineEdit* signifConstEdit_ = nullptr;
+    QLineEdit* commEdit_ = nullptr;
+    QGroupBox* newPageCB_ = nullptr;  // "Envoyer comme"
+    QPushButton* okBtn_ = nullptr;
+    QPushButton* cancelBtn_ = nullptr;
     QVBoxLayout* itemsLayout_ = nullptr;
     QButtonGroup* itemsGroupe_ = nullptr;
     QList<QRadioButton*> items_;

@@ -1,6 +1,7 @@
 #include "windows/choixspe.h"
 
 #include "support/attente.h"
+#include "support/enfant.h"
 #include "support/ports.h"
 #include "support/qtprint.h"
 
@@ -33,6 +34,17 @@ struct Cas
 
 void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
 
+// The port list's radio buttons in order, and a variant's button.
+QList<QRadioButton*> ItemsPorts(const TChoixSpectroDlg& dlg)
+{
+    return Enfant<QGroupBox>(dlg, "Comports")->findChildren<QRadioButton*>();
+}
+
+QRadioButton* ItemKelvor(const TChoixSpectroDlg& dlg, TKelvor k)
+{
+    return Enfant<QRadioButton>(dlg, k == k5105 ? "Kelvor5105" : "Kelvor5100");
+}
+
 class ChoixSpectroTest : public ::testing::TestWithParam<Cas>
 {};
 
@@ -53,7 +65,7 @@ TEST_P(ChoixSpectroTest, ListsPresentPortsAndKeepsTheChoiceOnOK)
 
     QStringList items;
     QString coche;
-    for (QRadioButton* b : dlg.ItemsPorts()) {
+    for (QRadioButton* b : ItemsPorts(dlg)) {
         items << b->text();
         if (b->isChecked())
             coche = b->text();
@@ -61,12 +73,12 @@ TEST_P(ChoixSpectroTest, ListsPresentPortsAndKeepsTheChoiceOnOK)
     EXPECT_EQ(items, c.items);
     EXPECT_EQ(coche, c.coche);
     EXPECT_EQ(sondes, 100) << "ports 1..50 probed once per activation";
-    if (!dlg.ItemsPorts().isEmpty()) {
-        EXPECT_EQ(dlg.ItemsPorts().first()->accessibleDescription(),
+    if (!ItemsPorts(dlg).isEmpty()) {
+        EXPECT_EQ(ItemsPorts(dlg).first()->accessibleDescription(),
                   QStringLiteral("/dev/ttyFAKE%1").arg(c.presents.first()));
     }
 
-    dlg.ItemKelvor(k5105)->setChecked(true);
+    ItemKelvor(dlg, k5105)->setChecked(true);
     dlg.Valide();
     EXPECT_EQ(s.ComNumberS, c.apresOK);
     EXPECT_EQ(s.Kelvor, k5105);
@@ -88,14 +100,14 @@ TEST(ChoixSpectro, CancelChangesNothingAndTheStoredVariantIsSelected)
     TChoixSpectroDlg dlg;
     dlg.SetSonde([](qint32 n) { return n == 3 || n == 9; }, [](qint32) { return QString(); });
     dlg.Active();
-    EXPECT_TRUE(dlg.ItemKelvor(k5105)->isChecked());
+    EXPECT_TRUE(ItemKelvor(dlg, k5105)->isChecked());
     EXPECT_EQ(dlg.windowTitle(), "Spectrophotomètre");
-    EXPECT_EQ(dlg.Comports->title(), "Voie série : ");
+    EXPECT_EQ(Enfant<QGroupBox>(dlg, "Comports")->title(), "Voie série : ");
 
-    dlg.ItemsPorts().last()->setChecked(true);
-    dlg.ItemKelvor(k5100)->setChecked(true);
+    ItemsPorts(dlg).last()->setChecked(true);
+    ItemKelvor(dlg, k5100)->setChecked(true);
     dlg.show();
-    QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
+    QTest::mouseClick(Enfant<QPushButton>(dlg, "CancelBtn"), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(s.ComNumberS, 3);
     EXPECT_EQ(s.Kelvor, k5105);
@@ -106,10 +118,12 @@ TEST(ChoixSpectro, CancelChangesNothingAndTheStoredVariantIsSelected)
 namespace kelvor_acces {
 
 using namespace kelvor;
+using ::ItemsPorts;
+using ::ItemKelvor;
 
 QString Legende(TChoixSpectroDlg& dlg, int position)
 {
-    return dlg.ItemsPorts()[position]->toolTip();
+    return ItemsPorts(dlg)[position]->toolTip();
 }
 
 TEST(ChoixSpectroAcces, ShowsEachPortsAccessAndWhatToDo)
@@ -121,15 +135,16 @@ TEST(ChoixSpectroAcces, ShowsEachPortsAccessAndWhatToDo)
     dlg.SetSonde([&](qint32 n) { return presents.contains(n); },
                  [](qint32 n) { return QStringLiteral("/dev/ttyFAKE%1").arg(n); });
     dlg.SetAcces([](qint32 n) { return n == 3 ? apRefuse : apLibre; });
+    const QLabel* note = Enfant<QLabel>(dlg, "NotePortsLabel");
 
     s.ComNumberS = 7;
     dlg.Active();
-    ASSERT_EQ(dlg.ItemsPorts().size(), 2);
+    ASSERT_EQ(ItemsPorts(dlg).size(), 2);
     EXPECT_EQ(Legende(dlg, 0), "/dev/ttyFAKE3 (accès refusé)");
     EXPECT_EQ(Legende(dlg, 1), "/dev/ttyFAKE7 (libre)");
-    EXPECT_EQ(dlg.ItemsPorts()[0]->accessibleName(), "COM3, accès refusé");
-    EXPECT_EQ(dlg.NoteLabel->text(), MessageAcces(3, "/dev/ttyFAKE3", apRefuse));
-    EXPECT_TRUE(dlg.NoteLabel->text().contains("« dialout »"));
+    EXPECT_EQ(ItemsPorts(dlg)[0]->accessibleName(), "COM3, accès refusé");
+    EXPECT_EQ(note->text(), MessageAcces(3, "/dev/ttyFAKE3", apRefuse));
+    EXPECT_TRUE(note->text().contains("« dialout »"));
 
     struct Cas { const char* nom; QSet<qint32> presents; quint16 stocke; QString note; };
     const Cas cas[] = {
@@ -143,8 +158,8 @@ TEST(ChoixSpectroAcces, ShowsEachPortsAccessAndWhatToDo)
         presents = c.presents;
         s.ComNumberS = c.stocke;
         dlg.Active();
-        EXPECT_EQ(dlg.NoteLabel->text(), c.note) << c.nom;
-        EXPECT_EQ(dlg.NoteLabel->isVisibleTo(&dlg), !c.note.isEmpty()) << c.nom;
+        EXPECT_EQ(note->text(), c.note) << c.nom;
+        EXPECT_EQ(note->isVisibleTo(&dlg), !c.note.isEmpty()) << c.nom;
     }
 }
 
@@ -169,26 +184,26 @@ TEST(ChoixSpectroAcces, HotPluggedAdapterAppearsWhileTheDialogIsShown)
     TChoixSpectroDlg dlg;
     dlg.Active();
     dlg.show();
-    EXPECT_TRUE(dlg.ItemsPorts().isEmpty());
-    dlg.ItemKelvor(k5105)->setChecked(true);
+    EXPECT_TRUE(ItemsPorts(dlg).isEmpty());
+    ItemKelvor(dlg, k5105)->setChecked(true);
 
     ASSERT_TRUE(QFile::link(esclave, usb));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.ItemsPorts().size() == 1; }, 5000));
-    ASSERT_EQ(dlg.ItemsPorts().size(), 1);
-    EXPECT_EQ(dlg.ItemsPorts().first()->text(), "COM5");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ItemsPorts(dlg).size() == 1; }, 5000));
+    ASSERT_EQ(ItemsPorts(dlg).size(), 1);
+    EXPECT_EQ(ItemsPorts(dlg).first()->text(), "COM5");
     EXPECT_EQ(Legende(dlg, 0), usb + " (libre)");
-    EXPECT_TRUE(dlg.ItemKelvor(k5105)->isChecked()) << "the variant chosen in the dialog stays";
+    EXPECT_TRUE(ItemKelvor(dlg, k5105)->isChecked()) << "the variant chosen in the dialog stays";
 
     ASSERT_TRUE(QFile::link(esclave, dossier.filePath("ttyUSB1")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.ItemsPorts().size() == 2; }, 5000));
-    dlg.ItemsPorts().last()->setChecked(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ItemsPorts(dlg).size() == 2; }, 5000));
+    ItemsPorts(dlg).last()->setChecked(true);
     ASSERT_TRUE(QFile::remove(usb));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.ItemsPorts().size() == 1; }, 5000));
-    EXPECT_TRUE(dlg.ItemsPorts().first()->isChecked()) << "COM6, chosen before, stays chosen";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ItemsPorts(dlg).size() == 1; }, 5000));
+    EXPECT_TRUE(ItemsPorts(dlg).first()->isChecked()) << "COM6, chosen before, stays chosen";
 
     dlg.hide();
     QFile::remove(dossier.filePath("ttyUSB1"));
-    EXPECT_TRUE(ResteVrai([&] { return dlg.ItemsPorts().size() == 1; }, 600))
+    EXPECT_TRUE(ResteVrai([&] { return ItemsPorts(dlg).size() == 1; }, 600))
         << "not watched once hidden";
     ::close(maitre);
     for (int n = 1; n <= 50; ++n)

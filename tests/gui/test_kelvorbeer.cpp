@@ -629,22 +629,22 @@ TEST_F(BeerFormTest, SendingGoesThroughTheParameterDialogAsANewFileThenANewPage)
     ASSERT_TRUE(Enfant<QAction>(f, "KurvalisM")->isChecked());
 
     dialogues.RepondDialogue(false, [](QDialog& d) {
-        static_cast<TConstanteDlg&>(d).NomConstEdit->setText("T");
+        Enfant<QLineEdit>(d, "NomConstEdit")->setText("T");
     });
     Enfant<QToolButton>(f, "SaveBtn")->click();
     EXPECT_FALSE(f.Serie.DejaSauve) << "cancelled: nothing sent";
 
     dialogues.RepondDialogue(true, [](QDialog& d) {
         auto& dlg = static_cast<TConstanteDlg&>(d);
-        dlg.UniteConstEdit->setText("K");
-        dlg.ValeurConstEdit->setText("298");
-        dlg.CommEdit->setText("essai");
-        dlg.OKBtn->click();
+        Enfant<QLineEdit>(dlg, "UniteConstEdit")->setText("K");
+        Enfant<QLineEdit>(dlg, "ValeurConstEdit")->setText("298");
+        Enfant<QLineEdit>(dlg, "CommEdit")->setText("essai");
+        Enfant<QPushButton>(dlg, "OKBtn")->click();
     });
     Enfant<QToolButton>(f, "SaveBtn")->click();
     EXPECT_TRUE(f.Serie.DejaSauve);
     EXPECT_EQ(parametre.ItemIndex(), 1) << "the next sending adds a page";
-    dialogues.RepondDialogue(true, [](QDialog& d) { static_cast<TConstanteDlg&>(d).OKBtn->click(); });
+    dialogues.RepondDialogue(true, [](QDialog& d) { Enfant<QPushButton>(d, "OKBtn")->click(); });
     Enfant<QToolButton>(f, "SaveBtn")->click();
     ASSERT_TRUE(kurvalis.Attend(2));
     EXPECT_EQ(kurvalis.Macros(), QList<QByteArray>({"CLIP|LOAD", "CLIP|ADD"}));

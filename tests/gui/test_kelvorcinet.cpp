@@ -659,7 +659,7 @@ protected:
         formDDE->Lanceur = [](const QString&) { return false; };
         formDDE->Attente = [](int) {};
         formDDE->ConstanteDlg = &dlg;
-        dlg.CommEdit->setText(QStringLiteral("essai é"));
+        Enfant<QLineEdit>(dlg, "CommEdit")->setText(QStringLiteral("essai é"));
         form->FormDDE = formDDE.get();
 
         const double valeurs[] = {0.5, 0.4567, 0.3, 0.00001234, 2, -0.125};

@@ -1,6 +1,7 @@
 #include "windows/kelvorconst.h"
 
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,7 +22,7 @@ std::function<void(QDialog&)> Choisit(int item)
     return [item](QDialog& d) {
         auto& dlg = static_cast<TConstanteDlg&>(d);
         dlg.SetItemIndex(item);
-        dlg.OKBtn->click();
+        Enfant<QPushButton>(dlg, "OKBtn")->click();
     };
 }
 
@@ -90,9 +91,9 @@ TEST(ConstanteDlg, OkRecordsTheParameterAndCancelChangesNothing)
     TConstanteDlg dlg;
     script.RepondDialogue(true, [](QDialog& d) {
         auto& dlg = static_cast<TConstanteDlg&>(d);
-        dlg.NomConstEdit->setText("C");
-        dlg.ValeurConstEdit->setText("0,5");
-        dlg.OKBtn->click();
+        Enfant<QLineEdit>(dlg, "NomConstEdit")->setText("C");
+        Enfant<QLineEdit>(dlg, "ValeurConstEdit")->setText("0,5");
+        Enfant<QPushButton>(dlg, "OKBtn")->click();
     });
     ASSERT_TRUE(dlg.Montre());
     EXPECT_TRUE(dlg.avecConstante);
@@ -101,10 +102,10 @@ TEST(ConstanteDlg, OkRecordsTheParameterAndCancelChangesNothing)
     // Cancelled: the edits keep what was typed, the recorded values do not follow.
     script.RepondDialogue(false, [](QDialog& d) {
         auto& dlg = static_cast<TConstanteDlg&>(d);
-        dlg.NomConstEdit->clear();
-        dlg.ValeurConstEdit->setText("abc");
+        Enfant<QLineEdit>(dlg, "NomConstEdit")->clear();
+        Enfant<QLineEdit>(dlg, "ValeurConstEdit")->setText("abc");
         dlg.SetItemIndex(1);
-        dlg.CancelBtn->click();
+        Enfant<QPushButton>(dlg, "CancelBtn")->click();
     });
     EXPECT_FALSE(dlg.Montre());
     EXPECT_TRUE(dlg.avecConstante);
@@ -127,7 +128,7 @@ TEST(ConstanteDlg, ConfirmationThatBypassesTheButtonStillRecords)
     dlg.AddColPermis = true;
     script.RepondDialogue(true, [](QDialog& d) {
         auto& dlg = static_cast<TConstanteDlg&>(d);
-        dlg.NomConstEdit->setText("pH");
+        Enfant<QLineEdit>(dlg, "NomConstEdit")->setText("pH");
         dlg.SetItemIndex(2);
     });
     ASSERT_TRUE(dlg.Montre());
@@ -138,22 +139,23 @@ TEST(ConstanteDlg, ConfirmationThatBypassesTheButtonStillRecords)
 TEST(ConstanteDlg, SymbolHoldsEightCharactersAndKeyboardReachesEverything)
 {
     TConstanteDlg dlg;
-    QTest::keyClicks(dlg.NomConstEdit, "abcdefghij");
-    EXPECT_EQ(dlg.NomConstEdit->text(), "abcdefgh");
+    auto* symbole = Enfant<QLineEdit>(dlg, "NomConstEdit");
+    auto* ok = Enfant<QPushButton>(dlg, "OKBtn");
+    QTest::keyClicks(symbole, "abcdefghij");
+    EXPECT_EQ(symbole->text(), "abcdefgh");
 
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    EXPECT_TRUE(dlg.OKBtn->hasFocus());
-    EXPECT_TRUE(dlg.OKBtn->isDefault());
+    EXPECT_TRUE(ok->hasFocus());
+    EXPECT_TRUE(ok->isDefault());
     // Return confirms through the OK button.
-    dlg.NomConstEdit->setText("C");
+    symbole->setText("C");
     QTest::keyClick(&dlg, Qt::Key_Return);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(dlg.avecConstante);
-    for (QWidget* w : std::initializer_list<QWidget*>{dlg.NomConstEdit, dlg.UniteConstEdit,
-                                                       dlg.ValeurConstEdit, dlg.SignifConstEdit,
-                                                       dlg.CommEdit})
-        EXPECT_FALSE(w->accessibleName().isEmpty());
+    for (const char* nom :
+         {"NomConstEdit", "UniteConstEdit", "ValeurConstEdit", "SignifConstEdit", "CommEdit"})
+        EXPECT_FALSE(Enfant<QLineEdit>(dlg, nom)->accessibleName().isEmpty()) << nom;
 }
 
 TEST(ConstanteDlg, CentredOnTheScreenNotOnTheMainWindow)

@@ -319,9 +319,9 @@ TEST_F(SpecMainTest, ConfigDialogChoosesVariantAndSearchesAgain)
         QStringList items;
         dialogues.RepondDialogue(true, [&](QDialog& d) {
             auto& dlg = static_cast<TChoixSpectroDlg&>(d);
-            for (QRadioButton* b : dlg.ItemsPorts())
+            for (QRadioButton* b : Enfant<QWidget>(dlg, "Comports")->findChildren<QRadioButton*>())
                 items << b->text() + " " + b->accessibleDescription();
-            dlg.ItemKelvor(k5105)->setChecked(true);
+            Enfant<QRadioButton>(dlg, "Kelvor5105")->setChecked(true);
         });
         w->ConfigClick();
         EXPECT_EQ(items, QStringList({"COM1 " + sim.Peripherique()})) << c.nom;
@@ -847,7 +847,7 @@ TEST_F(SpecMainTest, AboutBoxOpensTheUpdatePageOrSaysItCannot)
                 demandees << url;
                 return c.ouvert;
             };
-            boite->MiseAJourBtn->click();
+            Enfant<QPushButton>(*boite, "MiseAJourBtn")->click();
         });
         Enfant<QAction>(*w, "AProposAct")->trigger();
         EXPECT_EQ(dialogues.questions.last(), "A propos") << c.nom;

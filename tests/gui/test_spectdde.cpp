@@ -4,6 +4,7 @@
 #include "support/attente.h"
 #include "support/compagnon.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -72,7 +73,7 @@ std::function<void(QDialog&)> Choisit(int item)
     return [item](QDialog& d) {
         auto& dlg = static_cast<TConstanteDlg&>(d);
         dlg.SetItemIndex(item);
-        dlg.OKBtn->click();
+        Enfant<QPushButton>(dlg, "OKBtn")->click();
     };
 }
 
@@ -106,7 +107,7 @@ TEST_F(EchangeDDE, SpectrumSentThreeTimesGivesLoadThenTwoColumns)
     ASSERT_TRUE(kurvalis.ecoute);
     auto dde = Forme();
     TConstanteDlg dlg;
-    dlg.CommEdit->setText("bleu");
+    Enfant<QLineEdit>(dlg, "CommEdit")->setText("bleu");
     dde->ConstanteDlg = &dlg;
 
     const Vecteur y = Spectre();

@@ -8,6 +8,7 @@
 
 #include "support/attente.h"
 #include "support/dialoguesscript.h"
+#include "support/enfant.h"
 #include "support/localefixe.h"
 #include "util/cp1252.h"
 
@@ -121,7 +122,7 @@ TEST_F(DDEWindows, SpectrumGoesAsNewFileThenAsColumnWithItsBlockOnTheClipboard)
     ASSERT_TRUE(LanceEtAttends());
     auto dde = Forme();
     TConstanteDlg dlg;
-    dlg.CommEdit->setText(QStringLiteral("bleu de méthylène"));
+    Enfant<QLineEdit>(dlg, "CommEdit")->setText(QStringLiteral("bleu de méthylène"));
     dde->ConstanteDlg = &dlg;
     Vecteur y;
     y.fill(PasDeValeur());
