@@ -178,6 +178,21 @@ bool TConstanteDlg::Montre()
     return ok;
 }
 
+void TConstanteDlg::Reprend(const TValeursConstante& v)
+{
+    avecConstante = v.avecConstante;
+    nomConstEdit_->setText(v.NomConst);
+    uniteConstEdit_->setText(v.UniteConst);
+    valeurConstEdit_->setText(v.ValeurConst);
+    signifConstEdit_->setText(v.SignifConst);
+    commEdit_->setText(v.Commentaire);
+}
+
+void TConstanteDlg::SetCommentaire(const QString& texte)
+{
+    commEdit_->setText(texte);
+}
+
 TValeursConstante TConstanteDlg::Valeurs() const
 {
     TValeursConstante v;

@@ -46,6 +46,10 @@ public:
 
     // What the writers read: the flag of the last confirmation, the texts of now.
     TValeursConstante Valeurs() const;
+    // Back to values saved earlier, as their confirmation left them.
+    void Reprend(const TValeursConstante& v);
+    // The comment alone: the title the companion gives what is sent.
+    void SetCommentaire(const QString& texte);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -880,10 +880,10 @@ void TSpectreMain::ProposeCommentaire()
 {
     // The comment is the title Kurvalis gives the spectrum: the sample's name, unless the
     // user typed a comment of their own.
-    QLineEdit& commentaire = *ConstanteDlg->CommEdit;
-    if (commentaire.text().isEmpty() || commentaire.text() == commentairePropose_) {
+    const QString commentaire = ConstanteDlg->Valeurs().Commentaire;
+    if (commentaire.isEmpty() || commentaire == commentairePropose_) {
         commentairePropose_ = panneau_->Superposition().NomEchantillon();
-        commentaire.setText(commentairePropose_);
+        ConstanteDlg->SetCommentaire(commentairePropose_);
     }
 }
 
@@ -979,14 +979,7 @@ void TSpectreMain::ReprendExperience(const TExperience& e)
 
 void TSpectreMain::ReprendParametres(const TValeursConstante& p)
 {
-    // As the dialog's last confirmation left them.
-    TConstanteDlg& dlg = *ConstanteDlg;
-    dlg.avecConstante = p.avecConstante;
-    dlg.NomConstEdit->setText(p.NomConst);
-    dlg.UniteConstEdit->setText(p.UniteConst);
-    dlg.ValeurConstEdit->setText(p.ValeurConst);
-    dlg.SignifConstEdit->setText(p.SignifConst);
-    dlg.CommEdit->setText(p.Commentaire);
+    ConstanteDlg->Reprend(p);
     commentairePropose_.clear();
 }
 

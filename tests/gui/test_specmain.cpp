@@ -26,7 +26,6 @@
 
 #include <QAccessible>
 #include <QAction>
-#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -1866,7 +1865,7 @@ TEST_F(ExperienceTest, SavesTheSpectraAndTheWindowsSharesAndReopensThemAfterAski
     OuvreSpectre("rouge", 620);
     auto* legende = Enfant<QListWidget>(*w, "Legende");
     legende->item(1)->setCheckState(Qt::Unchecked);
-    w->findChild<TConstanteDlg*>()->NomConstEdit->setText("c");
+    Enfant<QLineEdit>(*w->findChild<TConstanteDlg*>(), "NomConstEdit")->setText("c");
     Enfant<QAction>(*w, "CinetiqueAct")->trigger();
     ASSERT_NE(fausse, nullptr);
     fausse->runs = {RunEssai()};
@@ -1897,7 +1896,7 @@ TEST_F(ExperienceTest, SavesTheSpectraAndTheWindowsSharesAndReopensThemAfterAski
     w->Spectre().SauvegardeAfaire = true;
     fausse->nonSauve = true;
     fausse->runs.clear();
-    w->findChild<TConstanteDlg*>()->NomConstEdit->setText("autre");
+    Enfant<QLineEdit>(*w->findChild<TConstanteDlg*>(), "NomConstEdit")->setText("autre");
     const QString legendeAvant = legende->accessibleDescription();
 
     // A file that is no experiment: its message, no question, nothing changed.
@@ -1928,7 +1927,7 @@ TEST_F(ExperienceTest, SavesTheSpectraAndTheWindowsSharesAndReopensThemAfterAski
     ASSERT_TRUE(fausse->repris);
     EXPECT_EQ(*fausse->repris, e);
     EXPECT_EQ(fabriquees, 1) << "the window there takes the file's runs";
-    EXPECT_EQ(w->findChild<TConstanteDlg*>()->NomConstEdit->text(), "c");
+    EXPECT_EQ(Enfant<QLineEdit>(*w->findChild<TConstanteDlg*>(), "NomConstEdit")->text(), "c");
     EXPECT_TRUE(w->TravauxNonSauves().isEmpty());
     EXPECT_TRUE(sim.Commandes().isEmpty()) << "no instrument needed";
 
@@ -2009,18 +2008,18 @@ TEST_F(ExperienceTest, TheSampleNameGoesWithTheSpectrum)
     QString commentaire;
     const auto envoie = [&] {
         dialogues.RepondDialogue(false, [&](QDialog& d) {
-            commentaire = static_cast<TConstanteDlg&>(d).CommEdit->text();
+            commentaire = Enfant<QLineEdit>(d, "CommEdit")->text();
         });
         w->RegSaveBtnClick();
     };
     envoie();
     EXPECT_EQ(commentaire, "Cuve 2: A/B");
-    w->findChild<TConstanteDlg*>()->CommEdit->setText("dilution 1/10");
+    Enfant<QLineEdit>(*w->findChild<TConstanteDlg*>(), "CommEdit")->setText("dilution 1/10");
     envoie();
     EXPECT_EQ(commentaire, "dilution 1/10");
 
     // The next spectrum has no name of its own yet.
-    w->findChild<TConstanteDlg*>()->CommEdit->clear();
+    Enfant<QLineEdit>(*w->findChild<TConstanteDlg*>(), "CommEdit")->clear();
     OuvreSpectre("vert", 530);
     envoie();
     EXPECT_EQ(commentaire, "");
@@ -2096,6 +2095,106 @@ TEST_F(SpecMainTest, AnExperimentNamedOnTheCommandLineOpensOnceTheWindowIsShown)
     qputenv("HOME", ancienHome);
     qunsetenv("XDG_DOCUMENTS_DIR");
     NouveauSpectro();
+}
+
+// A lesson's work outlives it: spectra, a kinetics run and a calibration measured on Monday
+// are saved in one experiment; on Tuesday the program opens it without the instrument, the
+// run is analysed, and once connected with today's blank an unknown is measured against
+// Monday's standards.
+TEST_F(SpecMainTest, MondaysLessonReopensWithoutTheInstrumentAndMeasuresAnUnknownOnTuesday)
+{
+    THorlogeFactice horloge;    // paces the kinetics run
+    sim.horloge = [&] { return horloge.ms / 1000.0; };
+    SpectreEchantillon();
+    Enfant<QPushButton>(*w, "GarderBtn")->click();
+    dialogues.Repond(true);     // the kept spectrum was neither saved nor sent
+    dialogues.Repond(true);     // the sample cell
+    w->SpectreClick();
+    ASSERT_TRUE(Attends([&] { return w->Session().Liaison.etatSpectre() == esAttente; }));
+    EXPECT_EQ(dialogues.questions.size(), 4) << dialogues.questions.join('|').toStdString();
+
+    w->CinetiqueClick();
+    auto* cinetique = qobject_cast<TCinetiqueForm*>(w->FenetreCinetique());
+    ASSERT_TRUE(cinetique);
+    Enfant<QLineEdit>(*cinetique, "DureeEdit")->setText("30");
+    cinetique->DureeEditExit();
+    cinetique->LambdaBtnClick();
+    cinetique->ZeroBtnClick();
+    sim.MetCuve(cuReaction);
+    sim.physique.debutReaction = horloge.ms / 1000.0;
+    cinetique->StartBtnClick();
+    for (int i = 0; i < 20 && cinetique->EtatAcq() == eaEnCours; ++i) {
+        horloge.Avance(3000);
+        cinetique->TimerTimer();
+    }
+    ASSERT_EQ(cinetique->EtatAcq(), eaTerminee);
+    dialogues.Repond(false);    // not saved alone: the experiment keeps it
+    cinetique->ExitItemClick();
+
+    w->BeerClick();
+    auto* beer = qobject_cast<TBeerForm*>(w->FenetreBeer());
+    ASSERT_TRUE(beer);
+    beer->Serie.AppliqueModeDlg({maBeer, {}, {}, {}, {}, {}, QStringLiteral("0.1")});
+    beer->Serie.InitAttente();
+    sim.MetCuve(cuSolvant);
+    Enfant<QToolButton>(*beer, "MajBtn")->click();
+    Enfant<QToolButton>(*beer, "ZeroBtn")->click();
+    sim.MetCuve(cuEchantillon);
+    for (double c : {0.02, 0.04, 0.06, 0.08}) {
+        sim.physique.concentration = c * 10;
+        Enfant<QLineEdit>(*beer, "ClavierEdit")->setText(QString::number(c));
+        beer->ClavierEditKeyPress();
+    }
+    ASSERT_EQ(beer->Serie.NbrePoints, 4);
+    const double pente = beer->Serie.pente;
+
+    QTemporaryDir dossier;
+    const QString lundi = dossier.filePath("lundi.kelvor");
+    dialogues.Repond(true, lundi);
+    Enfant<QAction>(*w, "EnregistreExperienceAct")->trigger();
+    EXPECT_TRUE(dialogues.messages.isEmpty()) << dialogues.messages.join('\n').toStdString();
+
+    // Tuesday: a new start, nothing connected.
+    Detruit();
+    NouveauSpectro();
+    Cree();
+    sim.EffaceJournal();
+    dialogues.Repond(true, lundi);
+    Enfant<QAction>(*w, "OuvreExperienceAct")->trigger();
+    EXPECT_TRUE(dialogues.messages.isEmpty()) << dialogues.messages.join('\n').toStdString();
+    EXPECT_TRUE(sim.Commandes().isEmpty()) << "nothing was asked of the instrument";
+    cinetique = qobject_cast<TCinetiqueForm*>(w->FenetreCinetique());
+    beer = qobject_cast<TBeerForm*>(w->FenetreBeer());
+    ASSERT_TRUE(cinetique && beer);
+    EXPECT_TRUE(cinetique->Analyse().valide) << "the run is analysed at once";
+    EXPECT_EQ(beer->Serie.NbrePoints, 4);
+    EXPECT_EQ(beer->Serie.pente, pente);
+    const QString mardi = dossier.filePath("mardi.kelvor");
+    dialogues.Repond(true, mardi);
+    Enfant<QAction>(*w, "EnregistreExperienceAct")->trigger();
+    const auto avant = LitExperience(lundi), apres = LitExperience(mardi);
+    ASSERT_TRUE(avant && apres);
+    EXPECT_EQ(apres.valeur->spectreCourant, avant.valeur->spectreCourant);
+    EXPECT_EQ(apres.valeur->spectresGardes, avant.valeur->spectresGardes);
+    EXPECT_EQ(apres.valeur->cinetiques, avant.valeur->cinetiques);
+    EXPECT_EQ(apres.valeur->beer, avant.valeur->beer);
+    EXPECT_EQ(apres.valeur->spectresGardes.size(), 1u);
+
+    // Connected, today's blank first, then an unknown against Monday's line.
+    Connecte();
+    beer->activateWindow();
+    sim.MetCuve(cuEchantillon);
+    QTest::keyClick(beer, Qt::Key_Space);
+    EXPECT_EQ(beer->Serie.NbreCalc, 0) << "not against yesterday's blank";
+    sim.MetCuve(cuSolvant);
+    Enfant<QToolButton>(*beer, "MajBtn")->click();
+    Enfant<QToolButton>(*beer, "ZeroBtn")->click();
+    sim.MetCuve(cuEchantillon);
+    sim.physique.concentration = 0.5;
+    QTest::keyClick(beer, Qt::Key_Space);
+    ASSERT_EQ(beer->Serie.NbreCalc, 1);
+    EXPECT_NEAR(beer->Serie.ConcCalc[0], 0.05, 0.002);
+    EXPECT_TRUE(dialogues.messages.isEmpty()) << dialogues.messages.join('\n').toStdString();
 }
 
 } // namespace
