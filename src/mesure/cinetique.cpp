@@ -96,6 +96,15 @@ double MaxiOrdonneeFin(const Vecteur& y, qint32 n, double maxiAbs)
     return maxi < 1 || std::isnan(maxi) ? 1.0 : maxi;
 }
 
+double MiniOrdonneeFin(const Vecteur& y, qint32 n)
+{
+    double mini = 0, maxi = 0;
+    for (qint32 i = 0; i < std::min(n, NbrePointsMaxi); ++i)
+        if (y[size_t(i)] < mini)
+            EtendOrdonnee(y[size_t(i)], mini, maxi);
+    return mini;
+}
+
 bool EtendOrdonnee(double a, double& mini, double& maxi)
 {
     if (!std::isfinite(a))
@@ -323,6 +332,13 @@ void TCinetique::Restaure(const TRunCinetique& run)
     std::copy(run.x.begin(), run.x.begin() + Graphe.NbrePoints, Graphe.valeurX.begin());
     std::copy(run.y.begin(), run.y.begin() + Graphe.NbrePoints, Graphe.valeurY.begin());
     EtatAcq = eaTerminee;
+}
+
+void TCinetique::CadreFin(double maxiAbs)
+{
+    const qint32 n = Graphe.NbrePoints;
+    Graphe.SetMonde(0, MiniOrdonneeFin(Graphe.valeurY, n), DureeMesure,
+                    MaxiOrdonneeFin(Graphe.valeurY, n, maxiAbs));
 }
 
 void TCinetique::MajNbreMax()

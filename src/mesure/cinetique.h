@@ -73,6 +73,9 @@ bool RunAbandonne(qint32 n, qint32 nbreMax);
 // Ordinate maximum of a finished run: its largest absorbance (from 3 points on,
 // maxiAbs before), never below 1.
 double MaxiOrdonneeFin(const Vecteur& y, qint32 n, double maxiAbs);
+// Ordinate minimum of a finished run: 0, or lower (as a running run widens it) when some
+// absorbances are negative, so that no point of the run falls off the graph.
+double MiniOrdonneeFin(const Vecteur& y, qint32 n);
 
 // Ordinate limits while a run goes on: widened (0.5 A steps above, 0.1 A steps below,
 // with a tenth to spare) so that a new reading stays in view. True when they changed.
@@ -196,6 +199,10 @@ public:
     void PrepareAbscisses();
     // Takes a run back (after a crash) as a finished one: its points, Δt and duration.
     void Restaure(const TRunCinetique& run);
+    // The graph of a finished run: time from 0 to the duration, absorbance from 0 to its
+    // largest (MaxiOrdonneeFin), or down to its lowest when some are negative
+    // (MiniOrdonneeFin).
+    void CadreFin(double maxiAbs);
 
     void MajNbreMax();
     void DureePlus();           // halves a long running run first; nothing at the top

@@ -204,9 +204,7 @@ void TCinetiqueForm::SetEtatAcq(TEtatAcquisition etat)
 
     panneauAnalyse_->setVisible(etat == eaTerminee);
     if (etat == eaTerminee) {
-        const double m = MaxiOrdonneeFin(Cinetique.Graphe.valeurY, Cinetique.Graphe.NbrePoints,
-                                         Spectro().MaxiAbs);
-        Cinetique.Graphe.SetMonde(0, 0, Cinetique.DureeMesure, m);
+        Cinetique.CadreFin(Spectro().MaxiAbs);
         MajPanneauAnalyse();
     }
     MajEnLigne();

@@ -1334,8 +1334,8 @@ TEST_F(Cinetique, OrdinateGrowsDuringTheRunToKeepEveryPointInView)
         Ticks(1);
     }
     EXPECT_EQ(maxis, QList<double>({1, 1.5, 2}));
-    // The end-of-run rescale as before.
-    EXPECT_EQ(form->Cinetique.Graphe.mondeY.mini, 0);
+    // The end-of-run rescale keeps the negative readings in view.
+    EXPECT_EQ(form->Cinetique.Graphe.mondeY.mini, -0.1);
     EXPECT_DOUBLE_EQ(form->Cinetique.Graphe.mondeY.maxi, 123 / 60.0);
 }
 

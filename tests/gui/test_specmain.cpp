@@ -2119,6 +2119,7 @@ TEST_F(SpecMainTest, MondaysLessonReopensWithoutTheInstrumentAndMeasuresAnUnknow
     Enfant<QLineEdit>(*cinetique, "DureeEdit")->setText("30");
     cinetique->DureeEditExit();
     cinetique->LambdaBtnClick();
+    sim.MetCuve(cuSolvant);
     cinetique->ZeroBtnClick();
     sim.MetCuve(cuReaction);
     sim.physique.debutReaction = horloge.ms / 1000.0;
@@ -2179,6 +2180,12 @@ TEST_F(SpecMainTest, MondaysLessonReopensWithoutTheInstrumentAndMeasuresAnUnknow
     EXPECT_EQ(apres.valeur->cinetiques, avant.valeur->cinetiques);
     EXPECT_EQ(apres.valeur->beer, avant.valeur->beer);
     EXPECT_EQ(apres.valeur->spectresGardes.size(), 1u);
+    if (const QString sortie = qEnvironmentVariable("KELVOR_CAPTURE_DIR"); !sortie.isEmpty()) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->grab().save(sortie + "/experience-spectrum-window.png"));
+        EXPECT_TRUE(cinetique->grab().save(sortie + "/experience-kinetics-window.png"));
+        EXPECT_TRUE(beer->grab().save(sortie + "/experience-beer-lambert-window.png"));
+    }
 
     // Connected, today's blank first, then an unknown against Monday's line.
     Connecte();

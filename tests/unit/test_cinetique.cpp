@@ -115,6 +115,13 @@ TEST(MaxiOrdonneeFin, LargestAbsorbanceFromThreePointsNeverBelowOne)
     EXPECT_EQ(MaxiOrdonneeFin(y, remplit({-0.2, -0.1, -0.3}), 2.5), 1.0);
     y[0] = 3.0;     // an entry past the run's points is not looked at
     EXPECT_EQ(MaxiOrdonneeFin(y, 0, 2.5), 2.5);
+
+    // The bottom stays at 0 unless a point lies below it; then it goes as low as a
+    // running run takes it.
+    EXPECT_EQ(MiniOrdonneeFin(y, remplit({0.1, 0.35, 0.2})), 0.0);
+    EXPECT_NEAR(MiniOrdonneeFin(y, remplit({0.0, -0.3, 0.2})), -0.4, 1e-12);
+    y[3] = -2;      // past the run's points: not looked at
+    EXPECT_NEAR(MiniOrdonneeFin(y, 3), -0.4, 1e-12);
 }
 
 TEST(DivisePoints, KeepsEvenPointsAndPointZero)
