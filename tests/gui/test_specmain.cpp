@@ -25,6 +25,7 @@
 #include "windows/spinedit.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -2137,6 +2138,8 @@ TEST_F(SpecMainTest, MondaysLessonReopensWithoutTheInstrumentAndMeasuresAnUnknow
     ASSERT_TRUE(beer);
     beer->Serie.AppliqueModeDlg({maBeer, {}, {}, {}, {}, {}, QStringLiteral("0.1")});
     beer->Serie.InitAttente();
+    Enfant<QAbstractButton>(*beer, "PicBtn")->click();    // at the spectrum's peak
+    EXPECT_EQ(Enfant<TSpinEdit>(*beer, "LambdaSE")->Value(), w->Session().LambdaPic());
     sim.MetCuve(cuSolvant);
     Enfant<QToolButton>(*beer, "MajBtn")->click();
     Enfant<QToolButton>(*beer, "ZeroBtn")->click();
