@@ -4,7 +4,6 @@
 #include "exchange/fichierkv3.h"
 #include "exchange/relecture.h"
 #include "instrument/inifile.h"
-#include "mesure/experience.h"
 #include "mesure/incertitude.h"
 #include "mesure/rapportetalonnage.h"
 #include "util/dialogues.h"
@@ -109,6 +108,33 @@ TSerieBeerExp SerieBeerLue(const TBeerRelue& lue, TAjustement ajustement)
     b.ajustement = ajustement;
     b.dateEtalons = DateLue(lue.dateHeure);
     return b;
+}
+
+TSerieBeerExp SerieBeerExp(const TSerieBeer& serie)
+{
+    TSerieBeerExp b;
+    b.mode = serie.ModeAcq;
+    b.grandeur = {serie.abscisse.nom, serie.abscisse.unite, serie.abscisse.signif};
+    b.lambda = serie.Lambda;
+    for (qint32 i = 0; i < std::clamp<qint32>(serie.NbrePoints, 0, MaxPointsBeer); ++i)
+        b.etalons.push_back({serie.valeurX[i], serie.valeurY[i], serie.Exclu(i)});
+    b.inconnus.assign(serie.AbsCalc.begin(),
+                      serie.AbsCalc.begin() + std::clamp<qint32>(serie.NbreCalc, 0, MaxPointsBeer));
+    b.ajustement = serie.Ajustement;
+    return b;
+}
+
+TEtalonnage EtalonnageExp(const TSerieBeerExp& serie)
+{
+    std::vector<double> c;
+    std::vector<double> a;
+    for (const TEtalonExp& e : serie.etalons)
+        if (!e.exclu) {
+            c.push_back(e.c);
+            a.push_back(e.a);
+        }
+    return Etalonne(c, a, serie.inconnus, serie.ajustement,
+                    TGrandeurEtalon{serie.grandeur.nom, serie.grandeur.unite});
 }
 
 QString ReelToStrDefaut(double x)

@@ -17,12 +17,12 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace kelvor {
 
 class TIniFile;
 struct TBeerRelue;
-struct TSerieBeerExp;
 
 // Acquisition mode; stored in the settings file by ordinal.
 enum TModeAcquisition { maIncrement, maBeer, maClavier };
@@ -109,10 +109,36 @@ struct TChampsModeBeer
     TAjustement ajustement = ajRapportSommes;
 };
 
+// The series as an experiment file keeps it.
+// A point of the series; exclu: measured but left out of the fit by the user.
+struct TEtalonExp
+{
+    double c = 0;
+    double a = 0;
+    bool exclu = false;
+    bool operator==(const TEtalonExp&) const = default;
+};
+
+struct TSerieBeerExp
+{
+    TModeAcquisition mode = maIncrement;
+    // The quantity on the horizontal axis: nom is its symbol ("c"), unite its unit,
+    // signif its name ("concentration").
+    TVariable grandeur{QStringLiteral("c"), QStringLiteral("mol/L"), QString()};
+    qint32 lambda = 0; // nm, 0 when never set
+    std::vector<TEtalonExp> etalons;
+    std::vector<double> inconnus; // absorbances of the unknowns
+    TAjustement ajustement = ajRapportSommes;
+    QDateTime dateEtalons; // when the standards were measured
+    bool operator==(const TSerieBeerExp&) const = default;
+};
+
 // A series read from a data file, as the window holds it: the mode from the axis (record
 // numbers, the concentration, or the user's quantity), the fit given (the files do not
 // hold it), the standards' day from the file's date when it can be read, no wavelength.
 TSerieBeerExp SerieBeerLue(const TBeerRelue& lue, TAjustement ajustement);
+// The calibration of a saved series, the excluded standards left out.
+TEtalonnage EtalonnageExp(const TSerieBeerExp& serie);
 
 // Default real-to-text conversion of the dialogs: up to 15 significant digits, the
 // locale's decimal separator.
@@ -315,6 +341,11 @@ private:
     QString dateHeureLue_;
     QString executableLu_;
 };
+
+// The series as the Beer-Lambert window holds it: records or standards, unknowns (in the
+// concentration mode) with the standards left out of the fit, axis texts, wavelength,
+// fit. The date is the caller's to set.
+TSerieBeerExp SerieBeerExp(const TSerieBeer& serie);
 
 // Over a graph just drawn with the series: the struck-out standards, the calibration line
 // and the unknowns of the concentration mode, the same on the screen, in images and on

@@ -410,31 +410,28 @@ TRunCinetique RunCinetique(const TRunExp& r)
     return run;
 }
 
-TSerieBeerExp SerieBeerExp(const TSerieBeer& serie)
+void RangeSpectres(const TSuperposition& s, qint32 pasDefaut, TExperience& e)
 {
-    TSerieBeerExp b;
-    b.mode = serie.ModeAcq;
-    b.grandeur = {serie.abscisse.nom, serie.abscisse.unite, serie.abscisse.signif};
-    b.lambda = serie.Lambda;
-    for (qint32 i = 0; i < std::clamp<qint32>(serie.NbrePoints, 0, MaxPointsBeer); ++i)
-        b.etalons.push_back({serie.valeurX[i], serie.valeurY[i], serie.Exclu(i)});
-    b.inconnus.assign(serie.AbsCalc.begin(),
-                      serie.AbsCalc.begin() + std::clamp<qint32>(serie.NbreCalc, 0, MaxPointsBeer));
-    b.ajustement = serie.Ajustement;
-    return b;
+    for (const TCourbeSpectre& c : s.Courbes()) {
+        const TSpectreExp spectre = SpectreExp(c, PasCourbe(c, pasDefaut));
+        if (c.courant)
+            e.spectreCourant = spectre;
+        else
+            e.spectresGardes.push_back(spectre);
+    }
 }
 
-TEtalonnage EtalonnageExp(const TSerieBeerExp& serie)
+void ReprendSpectres(const TExperience& e, TSuperposition& s)
 {
-    std::vector<double> c;
-    std::vector<double> a;
-    for (const TEtalonExp& e : serie.etalons)
-        if (!e.exclu) {
-            c.push_back(e.c);
-            a.push_back(e.a);
-        }
-    return Etalonne(c, a, serie.inconnus, serie.ajustement,
-                    TGrandeurEtalon{serie.grandeur.nom, serie.grandeur.unite});
+    QList<TCourbeSpectre> autres;
+    for (const TSpectreExp& g : e.spectresGardes)
+        autres << CourbeSpectre(g);
+    if (e.spectreCourant) {
+        const TCourbeSpectre courant = CourbeSpectre(*e.spectreCourant);
+        s.Remplace(&courant, autres);
+    } else {
+        s.Remplace(nullptr, autres);
+    }
 }
 
 // ---------------------------------------------------------------- files

@@ -77,29 +77,6 @@ struct TRunExp
     bool operator==(const TRunExp&) const = default;
 };
 
-// A point of the series; exclu: measured but left out of the fit by the user.
-struct TEtalonExp
-{
-    double c = 0;
-    double a = 0;
-    bool exclu = false;
-    bool operator==(const TEtalonExp&) const = default;
-};
-
-struct TSerieBeerExp
-{
-    TModeAcquisition mode = maIncrement;
-    // The quantity on the horizontal axis: nom is its symbol ("c"), unite its unit,
-    // signif its name ("concentration").
-    TVariable grandeur{QStringLiteral("c"), QStringLiteral("mol/L"), QString()};
-    qint32 lambda = 0; // nm, 0 when never set
-    std::vector<TEtalonExp> etalons;
-    std::vector<double> inconnus; // absorbances of the unknowns
-    TAjustement ajustement = ajRapportSommes;
-    QDateTime dateEtalons; // when the standards were measured
-    bool operator==(const TSerieBeerExp&) const = default;
-};
-
 struct TExperience
 {
     TKelvor variante = k5100;
@@ -136,12 +113,12 @@ TCourbeSpectre CourbeSpectre(const TSpectreExp& s);
 // A finished run (its analysis span and choice are the window's: set them after).
 TRunExp RunExp(const TRunCinetique& run);
 TRunCinetique RunCinetique(const TRunExp& run);
-// The series as the Beer-Lambert window holds it: records or standards, unknowns (in the
-// concentration mode) with the standards left out of the fit, axis texts, wavelength,
-// fit. The date is the caller's to set.
-TSerieBeerExp SerieBeerExp(const TSerieBeer& serie);
-// The calibration of a saved series, the excluded standards left out.
-TEtalonnage EtalonnageExp(const TSerieBeerExp& serie);
+
+// The spectra of the graph into an experiment (the current one, then the kept ones),
+// each on its own grid.
+void RangeSpectres(const TSuperposition& s, qint32 pasDefaut, TExperience& e);
+// The spectra of an experiment in place of those of s.
+void ReprendSpectres(const TExperience& e, TSuperposition& s);
 
 // --- Files ---
 // The document's bytes, and the experiment they hold (or why none).

@@ -1,7 +1,5 @@
 #include "mesure/superposition.h"
 
-#include "mesure/experience.h"
-
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -204,30 +202,6 @@ qint32 PasCourbe(const TCourbeSpectre& c, qint32 defaut)
         if (!std::isnan(c.y[lambda]))
             pas = std::gcd(pas, lambda - c.debut);
     return pas > 0 ? pas : defaut;
-}
-
-void RangeSpectres(const TSuperposition& s, qint32 pasDefaut, TExperience& e)
-{
-    for (const TCourbeSpectre& c : s.Courbes()) {
-        const TSpectreExp spectre = SpectreExp(c, PasCourbe(c, pasDefaut));
-        if (c.courant)
-            e.spectreCourant = spectre;
-        else
-            e.spectresGardes.push_back(spectre);
-    }
-}
-
-void ReprendSpectres(const TExperience& e, TSuperposition& s)
-{
-    QList<TCourbeSpectre> autres;
-    for (const TSpectreExp& g : e.spectresGardes)
-        autres << CourbeSpectre(g);
-    if (e.spectreCourant) {
-        const TCourbeSpectre courant = CourbeSpectre(*e.spectreCourant);
-        s.Remplace(&courant, autres);
-    } else {
-        s.Remplace(nullptr, autres);
-    }
 }
 
 } // namespace kelvor

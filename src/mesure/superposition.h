@@ -14,7 +14,6 @@
 
 namespace kelvor {
 
-struct TExperience;
 
 struct TCourbeSpectre
 {
@@ -88,10 +87,5 @@ QString RacineNomFichier(const TSuperposition& s, const QString& defaut);
 // The grid step of a spectrum: the largest step from its start all its measured points
 // lie on, or defaut when it has no measured point past its start.
 qint32 PasCourbe(const TCourbeSpectre& c, qint32 defaut);
-// The spectra of the graph into an experiment (the current one, then the kept ones),
-// each on its own grid.
-void RangeSpectres(const TSuperposition& s, qint32 pasDefaut, TExperience& e);
-// The spectra of an experiment in place of those of s.
-void ReprendSpectres(const TExperience& e, TSuperposition& s);
 
 } // namespace kelvor

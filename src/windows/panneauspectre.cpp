@@ -6,7 +6,6 @@
 #include "exchange/textes.h"
 #include "instrument/cfgspect.h"
 #include "mesure/csvspectres.h"
-#include "mesure/experience.h"
 #include "mesure/pointsspectre.h"
 #include "mesure/titres.h"
 #include "mesure/tracespectres.h"

@@ -8,6 +8,7 @@
 #include "graph/graphker.h"
 #include "graph/imprimante.h"
 #include "mesure/couleursolution.h"
+#include "mesure/experience.h"
 #include "mesure/pics.h"
 #include "mesure/superposition.h"
 
