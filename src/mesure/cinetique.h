@@ -2,7 +2,8 @@
 // The kinetics run decided without any window: which controls each state shows, the
 // planned number of points, the bounds of the interval and the duration, the storing
 // of readings against a monotonic clock, the stop rule and the rescale at the end.
-// The window holds the widgets and the timer and asks this unit what to do.
+// The sampling (mesure/acquisitioncinet) paces the readings; the window holds the
+// widgets and asks this unit what to do.
 
 #include "exchange/relecture.h"
 #include "graph/graphker.h"

@@ -33,10 +33,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <climits>
 #include <cmath>
 
 namespace kelvor {
@@ -45,7 +43,7 @@ const QString TCinetiqueForm::MessageTablePleine =
     QStringLiteral("Le tableau des mesures est plein : l'acquisition est terminée.");
 
 TCinetiqueForm::TCinetiqueForm(TAppareil& appareil, QWidget* parent)
-    : QWidget(parent, Qt::Window), appareil_(appareil)
+    : QWidget(parent, Qt::Window), Acquisition(appareil, Cinetique, *this), appareil_(appareil)
 {
     SetRoleAccessible(this, QAccessible::Window);
     Construit();
@@ -56,11 +54,11 @@ TCinetiqueForm::TCinetiqueForm(TAppareil& appareil, QWidget* parent)
 TCinetiqueForm::~TCinetiqueForm()
 {
     DetacheEnfants(this);
-    timer_->stop();
+    Acquisition.Arrete();
     // The program ends (after the question about unsaved work): the run is given up.
     // A journal this window never opened nor took back stays for the next session.
-    if (journal_.EstOuvert() || restaure_)
-        journal_.Supprime();
+    if (Acquisition.Journal().EstOuvert() || restaure_)
+        Acquisition.Journal().Supprime();
 }
 
 void TCinetiqueForm::Construit()
@@ -97,12 +95,6 @@ void TCinetiqueForm::Construit()
     fond->addLayout(centre, 1);
     barreEtat_ = BarreIndications(fond);
     barreEtat_->setObjectName(QStringLiteral("BarreEtat"));
-
-    // One shot re-armed to each due time: a coarse periodic timer may fire early.
-    timer_ = new QTimer(this);
-    timer_->setObjectName(QStringLiteral("Timer"));
-    timer_->setSingleShot(true);
-    timer_->setTimerType(Qt::PreciseTimer);
     Relie();
 }
 
@@ -126,7 +118,6 @@ void TCinetiqueForm::Relie()
     connect(r.DeltatSB, &TSpinButton::DownClick, this, &TCinetiqueForm::DeltatSBDownClick);
     connect(r.DureeSpin, &TSpinButton::UpClick, this, &TCinetiqueForm::DureeSpinUpClick);
     connect(r.DureeSpin, &TSpinButton::DownClick, this, &TCinetiqueForm::DureeSpinDownClick);
-    connect(timer_, &QTimer::timeout, this, &TCinetiqueForm::TimerTimer);
     r.DureeEdit->installEventFilter(this);
     r.EditBidon->installEventFilter(this);
     connect(panneauAnalyse_, &TPanneauAnalyseCinet::Change, this, &TCinetiqueForm::Analyser);
@@ -192,9 +183,9 @@ void TCinetiqueForm::SetEtatAcq(TEtatAcquisition etat)
     const bool grand = grands_->Montre(c);
     barre_->Montre(c);
     reglages_->Montre(c);
-    // Entering eaEnCours, the first reading (StartBtnClick) arms the timer.
+    // Entering eaEnCours, the first reading (StartBtnClick) arms the sampling.
     if (!c.Timer)
-        timer_->stop();
+        Acquisition.Arrete();
     // The space bar drives the large button that shows, but a wavelength being typed
     // keeps its field (the change itself brings us back here).
     if (grand && isActiveWindow() &&
@@ -212,7 +203,7 @@ void TCinetiqueForm::SetEtatAcq(TEtatAcquisition etat)
 
 void TCinetiqueForm::InitAttente()
 {
-    timer_->stop();
+    Acquisition.Arrete();
     AfficheDuree();
     reglages_->AfficheDeltat(Cinetique.DeltatMesure);
     Cinetique.Graphe.Reset();
@@ -265,117 +256,64 @@ void TCinetiqueForm::StartBtnClick()
 {
     if (EtatAcq() != eaAttente)
         return;
-    ++numeroRun_;
-    erreurSignalee_ = false;
-    journalSignale_ = false;
     restaure_ = false;
     autreSession_ = false;
     selection_ = false;
     panneauAnalyse_->TraceInitial();
-    Cinetique.Demarre();
     dejaSauve_ = false;
     debutRun_ = QDateTime::currentDateTime();
-    JournalEcrit(journal_.Commence(debutRun_, reglages_->LambdaSE->Value(), Cinetique.DeltatMesure,
-                                   Cinetique.DureeMesure));
+    Acquisition.Demarre(debutRun_, reglages_->LambdaSE->Value());
     // The ordinate starts at the end-of-run floor and grows with the readings.
     Cinetique.Graphe.SetMonde(0, 0, Cinetique.DureeMesure, 1);
     OscilloPaint();
     SetEtatAcq(eaEnCours);
-    TimerTimer();
-}
-
-void TCinetiqueForm::JournalEcrit(bool ok)
-{
-    if (ok || journalSignale_)
-        return;
-    journalSignale_ = true;
-    Dialogues().Message(QStringLiteral("Le fichier de récupération ne peut être écrit (%1) : "
-                                       "l'acquisition continue sans lui.")
-                            .arg(journal_.Erreur()));
+    Acquisition.LectureDue();      // the first reading is taken at once
 }
 
 void TCinetiqueForm::SupprimeJournal()
 {
-    if (!journal_.Supprime())
+    TJournalCinet& journal = Acquisition.Journal();
+    if (!journal.Supprime())
         Dialogues().Message(
             QStringLiteral("Le fichier de récupération %1 ne peut être supprimé (%2).")
-                .arg(journal_.Chemin(), journal_.Erreur()));
+                .arg(journal.Chemin(), journal.Erreur()));
 }
 
-void TCinetiqueForm::ArmeTimer()
+void TCinetiqueForm::LectureCommence()
 {
-    if (EtatAcq() == eaEnCours)
-        timer_->start(int(std::min<qint64>(Cinetique.MsAvantLecture(), INT_MAX)));
-}
-
-void TCinetiqueForm::TimerTimer()
-{
-    if (EtatAcq() != eaEnCours || lectureEnCours_)
-        return;
-    // Never early: a timer that comes before the due time waits for the rest.
-    if (Cinetique.MsAvantLecture() > 0) {
-        ArmeTimer();
-        return;
-    }
-    const qint32 instant = Cinetique.LectureDemandee();
-    // A due time that finds another exchange under way is skipped, never nested.
-    if (appareil_.EchangeEnCours()) {
-        ArmeTimer();
-        return;
-    }
-    lectureEnCours_ = true;
-    const quint64 run = numeroRun_;
     reglages_->LectureS->show();
     reglages_->LectureS->repaint();
-    double a = PasDeValeur();
-    QString erreur;
-    try {
-        a = appareil_.getAbsorbance();
-    } catch (const std::exception& e) {
-        // Reported once per run: the next readings would otherwise pile up boxes.
-        if (!erreurSignalee_) {
-            erreurSignalee_ = true;
-            erreur = QString::fromUtf8(e.what());
-        }
-    }
-    lectureEnCours_ = false;
+}
+
+void TCinetiqueForm::LectureFinie()
+{
     reglages_->LectureS->hide();
-    // A run discarded (RàZ, a short Stop) or restarted while waiting does not get a
-    // reading taken for the one before; a run stopped and kept does.
-    if (run == numeroRun_) {
-        absC_ = a;
-        if (!std::isnan(absC_))
-            AjoutePoint(instant);
-    }
-    ArmeTimer();
-    if (!erreur.isEmpty())
-        Dialogues().Message(erreur);
     ApresEchange();
 }
 
-void TCinetiqueForm::AjoutePoint(qint32 instant)
+void TCinetiqueForm::PointAjoute(qint32 n)
 {
-    const qint32 n = Cinetique.Graphe.NbrePoints;
-    const TCinetique::TAjout r = Cinetique.AjoutePoint(absC_, instant);
-    if (r == TCinetique::ajIgnore)
-        return;
-    reglages_->AfficheLecture(Cinetique.SecondesEcoulees(), absC_);
+    const double a = Cinetique.Graphe.valeurY[n];
+    reglages_->AfficheLecture(Cinetique.SecondesEcoulees(), a);
     DecritGraphe();
-    if (journal_.EstOuvert())
-        JournalEcrit(
-            journal_.AjoutePoint(n, Cinetique.Graphe.valeurX[n], Cinetique.Graphe.valeurY[n]));
-    if (EtendOrdonnee(absC_, Cinetique.Graphe.mondeY.mini, Cinetique.Graphe.mondeY.maxi))
+    if (EtendOrdonnee(a, Cinetique.Graphe.mondeY.mini, Cinetique.Graphe.mondeY.maxi))
         OscilloPaint();
     else
         oscillo_->DessineDans(canevas_, [&] {
             Cinetique.Graphe.TracePointCinet(canevas_, static_cast<IndiceVecteur>(n));
         });
-    if (r == TCinetique::ajTermine) {
-        SetEtatAcq(eaTerminee);
-    } else if (r == TCinetique::ajPlein) {
-        SetEtatAcq(eaTerminee);
+}
+
+void TCinetiqueForm::RunTermine(bool plein)
+{
+    SetEtatAcq(eaTerminee);
+    if (plein)
         Dialogues().Message(MessageTablePleine);
-    }
+}
+
+void TCinetiqueForm::Message(const QString& texte)
+{
+    Dialogues().Message(texte);
 }
 
 void TCinetiqueForm::StopBtnClick()
@@ -390,7 +328,7 @@ void TCinetiqueForm::StopBtnClick()
 
 void TCinetiqueForm::ResetBtnClick()
 {
-    ++numeroRun_;
+    Acquisition.Abandonne();
     SupprimeJournal();
     Cinetique.Graphe.NbrePoints = 0;
     Cinetique.Graphe.ListeRepere.clear();
@@ -416,7 +354,7 @@ void TCinetiqueForm::RepereBtnClick()
 {
     if (EtatAcq() != eaEnCours)
         return;
-    reperesEnAttente_.push_back({numeroRun_, Cinetique.SecondesEcoulees()});
+    reperesEnAttente_.push_back({Acquisition.Numero(), Cinetique.SecondesEcoulees()});
     OuvreReperes();
 }
 
@@ -441,13 +379,12 @@ void TCinetiqueForm::OuvreReperes()
                                 QStringLiteral("Signification"), texte))
             texte.clear();
         saisieOuverte_ = false;
-        if (d.run == numeroRun_) {
+        if (d.run == Acquisition.Numero()) {
             Cinetique.Graphe.AjouteRepere(d.instant, texte);
             oscillo_->DessineDans(canevas_, [&] {
                 Cinetique.Graphe.TraceRepere(canevas_, Cinetique.Graphe.ListeRepere.back());
             });
-            if (journal_.EstOuvert())
-                JournalEcrit(journal_.AjouteRepere(d.instant, texte));
+            Acquisition.NoteRepere(d.instant, texte);
             if (EtatAcq() == eaTerminee)
                 MajPanneauAnalyse();    // a new span to offer
         }
@@ -478,10 +415,8 @@ void TCinetiqueForm::MajNbreMax()
     AfficheDuree();
     reglages_->AfficheDeltat(Cinetique.DeltatMesure);
     Cinetique.Graphe.mondeX.maxi = Cinetique.DureeMesure;
-    if (!lectureEnCours_)
-        ArmeTimer();    // a running grid goes on at the new pace
-    if (EtatAcq() == eaEnCours && journal_.EstOuvert())
-        JournalEcrit(journal_.AjouteReglages(Cinetique.DeltatMesure, Cinetique.DureeMesure));
+    Acquisition.SuitLeRythme();
+    Acquisition.NoteReglages();
     OscilloPaint();
 }
 
@@ -501,8 +436,8 @@ void TCinetiqueForm::DureeSpinUpClick()
 {
     const qint32 avant = Cinetique.Graphe.NbrePoints;
     Cinetique.DureePlus();
-    if (Cinetique.Graphe.NbrePoints != avant && journal_.EstOuvert())
-        JournalEcrit(journal_.AjouteDivision());
+    if (Cinetique.Graphe.NbrePoints != avant)
+        Acquisition.NoteDivision();
     MajNbreMax();
 }
 
@@ -797,11 +732,12 @@ void TCinetiqueForm::showEvent(QShowEvent* event)
 void TCinetiqueForm::ProposeRecuperation()
 {
     // A run begun meanwhile writes the journal itself.
-    if (numeroRun_ != 0 || journal_.EstOuvert())
+    const TJournalCinet& journal = Acquisition.Journal();
+    if (Acquisition.Numero() != 0 || journal.EstOuvert())
         return;
-    if (!QFile::exists(journal_.Chemin()))
+    if (!QFile::exists(journal.Chemin()))
         return;
-    const std::optional<TRunCinetique> run = journal_.Recuperable();
+    const std::optional<TRunCinetique> run = journal.Recuperable();
     if (!run) {
         SupprimeJournal();      // not a single reading to give back
         return;
@@ -821,15 +757,14 @@ void TCinetiqueForm::Restaure(const TRunCinetique& run)
 
 void TCinetiqueForm::AfficheRunTermine(const TRunCinetique& run)
 {
-    if (journal_.EstOuvert() || restaure_)
+    if (Acquisition.Journal().EstOuvert() || restaure_)
         SupprimeJournal();
     restaure_ = false;
     enteteRelue_.reset();
     lambdaInconnue_ = run.Lambda <= 0;
     deltatInconnu_ = false;
     reglages_->AfficheLambdaConnue(!lambdaInconnue_);
-    timer_->stop();
-    ++numeroRun_;
+    Acquisition.Abandonne();
     Cinetique.Graphe.Reset();
     {
         // Setting the wavelength is not a change made by the user.
@@ -1013,7 +948,7 @@ void TCinetiqueForm::FormClose()
     } catch (...) {
         // Settings that cannot be written are not worth a message at close.
     }
-    timer_->stop();
+    Acquisition.Arrete();
 }
 
 void TCinetiqueForm::closeEvent(QCloseEvent* event)

@@ -1,18 +1,19 @@
 #pragma once
 // The kinetics window: absorbance at one wavelength read every Δt seconds and drawn
 // against time, with labelled time markers, then saved, copied or sent. The run's
-// decisions live in mesure/cinetique and the controls in the panels of
-// windows/panneaucinet; this class connects them, drives the timer and draws the graph.
+// decisions live in mesure/cinetique, its sampling in mesure/acquisitioncinet and the
+// controls in the panels of windows/panneaucinet; this class connects them and draws
+// and shows what the sampling tells it.
 
 #include "exchange/textes.h"
 #include "graph/canevas.h"
 #include "graph/graphker.h"
 #include "graph/imprimante.h"
 #include "instrument/appareil.h"
+#include "mesure/acquisitioncinet.h"
 #include "mesure/analysecinet.h"
 #include "mesure/cinetique.h"
 #include "mesure/experience.h"
-#include "mesure/journalcinet.h"
 #include "windows/communs.h"
 
 #include <QDateTime>
@@ -23,7 +24,6 @@
 #include <functional>
 
 class QStatusBar;
-class QTimer;
 
 namespace kelvor {
 
@@ -33,7 +33,7 @@ class TGrandsBoutons;
 class TPanneauAnalyseCinet;
 class TReglagesCinet;
 
-class TCinetiqueForm : public QWidget, public TPartieExperience
+class TCinetiqueForm : public QWidget, public TPartieExperience, public TVueAcquisitionCinet
 {
     Q_OBJECT
 
@@ -49,6 +49,8 @@ public:
 
     // The run: its settings, state and graph.
     TCinetique Cinetique;
+    // Its sampling: the alarm, the readings, the crash journal.
+    TAcquisitionCinet Acquisition;
 
     // A run measured since the last save or send was saved or sent.
     bool DejaSauve() const { return dejaSauve_; }
@@ -71,9 +73,6 @@ public:
     void Reprend(const TExperience& e) override;
     void SetEtatAcq(TEtatAcquisition etat);
     void InitAttente();
-    void TimerTimer();
-    // Stores the reading just made, requested at instant (seconds).
-    void AjoutePoint(qint32 instant);
     void MajNbreMax();
 
     void LambdaBtnClick();
@@ -135,13 +134,19 @@ protected:
     bool eventFilter(QObject* objet, QEvent* event) override;
 
 private:
+    // What the sampling tells the screen.
+    void LectureCommence() override;
+    void LectureFinie() override;
+    void PointAjoute(qint32 n) override;
+    void RunTermine(bool plein) override;
+    void Message(const QString& texte) override;
+
     void Construit();
     void Relie();
     // The controls that talk to the instrument follow whether one answers.
     void MajEnLigne();
     void AfficheDuree();
     ListeReperes Reperes() const;
-    void ArmeTimer();
     // Marker boxes asked for during an exchange open once it is over.
     void ApresEchange();
     void OuvreReperes();
@@ -166,8 +171,6 @@ private:
     // The fitted curve of a finished run, on g (the graph shown, or a copy of it).
     void TraceAnalyse(TCanevas& canevas, Tgraphe& g);
     bool GlisseSouris(QEvent* event);
-    // A journal write that failed is reported once per run.
-    void JournalEcrit(bool ok);
     void SupprimeJournal();
 
     TAppareil& appareil_;
@@ -178,20 +181,12 @@ private:
     TZoneImage* oscillo_ = nullptr;
     TPanneauAnalyseCinet* panneauAnalyse_ = nullptr;
     QStatusBar* barreEtat_ = nullptr;
-    QTimer* timer_ = nullptr;
 
-    double absC_ = 0;               // the last reading
     bool dejaSauve_ = false;
     QString nomFichierData_;
     bool formatKV3_ = false;
-    // Every reading of a running run is written here at once; the file goes when the run
-    // is saved, sent or discarded, and one left by a crash is offered back.
-    TJournalCinet journal_;
     TAnalyseCinet analyse_;
     Tgraphe grapheLineaire_;
-    bool lectureEnCours_ = false;
-    quint64 numeroRun_ = 0;
-    bool erreurSignalee_ = false;
     struct TRepereDemande
     {
         quint64 run;
@@ -200,7 +195,6 @@ private:
     std::deque<TRepereDemande> reperesEnAttente_;
     bool saisieOuverte_ = false;
     QDateTime debutRun_;
-    bool journalSignale_ = false;
     bool recuperationVue_ = false;
     bool restaure_ = false;         // the run came back from a journal
     bool autreSession_ = false;     // the run was measured in another session: no blank made yet

@@ -255,7 +255,7 @@ TEST_F(Accessibilite, KineticsWindowDuringARun)
     form.StartBtnClick();
     for (int i = 0; i < 3; ++i) {
         horloge.Avance(form.Cinetique.DeltatMesure * 1000);
-        form.TimerTimer();
+        form.Acquisition.LectureDue();
     }
     const QLabel* abs = Enfant<QLabel>(form, "PanelAbs");
     const QLabel* duree = Enfant<QLabel>(form, "PanelDuree");

@@ -43,7 +43,6 @@
 #include <QTemporaryDir>
 #include <QSet>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 #include <functional>
@@ -98,11 +97,25 @@ public:
     }
 };
 
+// The fake clock, with the sampling's due times left to the test: each one is the
+// test's call to LectureDue, as the alarm would make it.
+class THorlogeManuelle : public THorlogeFactice
+{
+public:
+    std::unique_ptr<TMinuterie> Minuterie() override { return std::make_unique<TMuette>(); }
+
+private:
+    struct TMuette : TMinuterie
+    {
+        void Demarre(qint64) override {}
+    };
+};
+
 class Cinetique : public ::testing::Test
 {
 protected:
     QTemporaryDir dossier;
-    THorlogeFactice horloge;
+    THorlogeManuelle horloge;
     TDialoguesScript dialogues;
     TAppareilFactice appareil{horloge};
     LocaleFixe locale{QLocale::c()};
@@ -141,14 +154,14 @@ protected:
         form->StartBtnClick();
         for (int i = 0; i < maxTicks && form->EtatAcq() == eaEnCours; ++i) {
             horloge.Avance(form->Cinetique.DeltatMesure * 1000);
-            form->TimerTimer();
+            form->Acquisition.LectureDue();
         }
     }
     void Ticks(int n)
     {
         for (int i = 0; i < n; ++i) {
             horloge.Avance(form->Cinetique.DeltatMesure * 1000);
-            form->TimerTimer();
+            form->Acquisition.LectureDue();
         }
     }
     QByteArray Reglages() const
@@ -180,7 +193,7 @@ TEST_F(Cinetique, CreationFromEmptySettings)
     EXPECT_EQ(form->EtatAcq(), eaReglageLambda);
     EXPECT_EQ(Visibles(), QStringList({"Choisir la l", "Quitter", "Zéro/Blanc"}));
     EXPECT_FALSE(Enfant<QToolButton>(*form, "RepereBtn")->isEnabled());
-    EXPECT_FALSE(Enfant<QTimer>(*form, "Timer")->isActive());
+    EXPECT_FALSE(form->Acquisition.Armee());
     EXPECT_TRUE(Enfant<QAction>(*form, "KurvalisM")->isChecked());
     EXPECT_FALSE(Enfant<QAction>(*form, "ClipM")->isChecked() ||
                  Enfant<QAction>(*form, "FileM")->isChecked());
@@ -213,8 +226,8 @@ TEST_F(Cinetique, StepsThroughWavelengthBlankAndStartWithTheSpaceBar)
     EXPECT_EQ(Visibles(), QStringList({"Stop", "Zéro/Blanc", "Temps écoulé"}));
     EXPECT_TRUE(Enfant<QToolButton>(*form, "RepereBtn")->isEnabled());
     EXPECT_FALSE(Enfant<TSpinEdit>(*form, "LambdaSE")->isEnabled());
-    EXPECT_TRUE(Enfant<QTimer>(*form, "Timer")->isActive());
-    EXPECT_EQ(Enfant<QTimer>(*form, "Timer")->interval(), 3000);
+    EXPECT_TRUE(form->Acquisition.Armee());
+    EXPECT_EQ(form->Acquisition.DelaiArme(), 3000);
     EXPECT_EQ(form->Cinetique.Graphe.NbrePoints, 1);    // the first reading is taken at once
     EXPECT_EQ(appareil.journal, QStringList({"GOTO 600", "BLANC", "GOTO 450", "BLANC"}));
 }
@@ -382,7 +395,7 @@ TEST_F(Cinetique, IntervalAndDurationControls)
         EXPECT_EQ(duree->text(), TexteDuree(k.duree));
     }
     EXPECT_EQ(deltat->text(), "5 s");
-    EXPECT_FALSE(Enfant<QTimer>(*form, "Timer")->isActive()) << "nothing is due before Start";
+    EXPECT_FALSE(form->Acquisition.Armee()) << "nothing is due before Start";
 }
 
 TEST_F(Cinetique, TwoMinuteRunAtThreeSecondsGives42PointsAlsoAcrossMidnight)
@@ -399,7 +412,7 @@ TEST_F(Cinetique, TwoMinuteRunAtThreeSecondsGives42PointsAlsoAcrossMidnight)
             EXPECT_EQ(form->Cinetique.Graphe.valeurX[i], 3 * i);
             EXPECT_EQ(form->Cinetique.Graphe.valeurY[i], appareil.rendues[i]);
         }
-        EXPECT_FALSE(Enfant<QTimer>(*form, "Timer")->isActive());
+        EXPECT_FALSE(form->Acquisition.Armee());
         EXPECT_EQ(Visibles(), QStringList({"RàZ", "Sauver", "Quitter", "Zéro/Blanc"}));
         EXPECT_EQ(Enfant<QLabel>(*form, "PanelAbs")->text(),
                   QLocale().toString(appareil.rendues.last(), 'f', 3));
@@ -446,7 +459,7 @@ TEST_F(Cinetique, TicksDuringAReadingAreSkippedAndLateReadingsGoToTheirOwnRunOnl
     int imbriquees = 0;
     appareil.pendant = [&] {
         ++imbriquees;
-        form->TimerTimer();     // a tick falling due inside the exchange
+        form->Acquisition.LectureDue();     // a tick falling due inside the exchange
         EXPECT_TRUE(Enfant<QWidget>(*form, "LectureS")->isVisible());
     };
     form->StartBtnClick();
@@ -491,7 +504,7 @@ TEST_F(Cinetique, MarkerKeepsTheTimeOfTheClickWhileTheBoxStaysOpen)
     Prepare();
     form->StartBtnClick();
     horloge.Avance(36000);
-    form->TimerTimer();
+    form->Acquisition.LectureDue();
     horloge.Avance(1000);       // 37 s
     // The box stays open 10 s while readings go on.
     struct Boite : TDialoguesScript
@@ -507,7 +520,7 @@ TEST_F(Cinetique, MarkerKeepsTheTimeOfTheClickWhileTheBoxStaysOpen)
     boite.ouverte = [&] {
         for (int i = 0; i < 5; ++i) {
             horloge.Avance(i == 0 ? 2000 : 3000);
-            form->TimerTimer();
+            form->Acquisition.LectureDue();
         }
     };
     boite.Repond(true, "ajout");
@@ -572,7 +585,7 @@ TEST_F(Cinetique, ClosingAsksSauvegardeOnlyForAnUnsavedFinishedRun)
     EXPECT_EQ(form->EtatAcq(), eaTerminee);
     EXPECT_EQ(form->Cinetique.Graphe.NbrePoints, 50);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(Enfant<QTimer>(*form, "Timer")->isActive());
+    EXPECT_FALSE(form->Acquisition.Armee());
 
     // Still unsaved: asked again, and Yes saves to the checked destination.
     form->show();
@@ -673,12 +686,12 @@ protected:
         dialogues.Repond(true, QStringLiteral("ajout"));
         form->RepereBtnClick();     // 7 s
         horloge.Avance(2000);
-        form->TimerTimer();
+        form->Acquisition.LectureDue();
         horloge.Avance(1000);
         dialogues.Repond(false);
         form->RepereBtnClick();     // 10 s, no text
         horloge.Avance(2000);
-        form->TimerTimer();
+        form->Acquisition.LectureDue();
         Ticks(1);
         form->StopBtnClick();       // 6 points of at most 10: kept
         ASSERT_EQ(form->EtatAcq(), eaTerminee);
@@ -909,7 +922,7 @@ TEST_F(Cinetique, SpanBetweenMarkersOrDraggedOnTheGraph)
     form->StartBtnClick();
     for (int i = 1; i < 100 && form->EtatAcq() == eaEnCours; ++i) {
         horloge.Avance(3000);
-        form->TimerTimer();
+        form->Acquisition.LectureDue();
         if (i == 10 || i == 30) {
             dialogues.Repond(true, i == 10 ? "réactif" : "fin");
             form->RepereBtnClick();
@@ -1352,7 +1365,7 @@ TEST_F(Cinetique, CaptureOfAFinishedRun)
     form->StartBtnClick();
     for (int i = 1; i < 42 && form->EtatAcq() == eaEnCours; ++i) {
         horloge.Avance(3000);
-        form->TimerTimer();
+        form->Acquisition.LectureDue();
         if (i == 10 || i == 25) {
             horloge.Avance(1000);
             dialogues.Repond(true, i == 10 ? "ajout réactif" : "agitation");

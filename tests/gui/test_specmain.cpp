@@ -2127,7 +2127,7 @@ TEST_F(SpecMainTest, MondaysLessonReopensWithoutTheInstrumentAndMeasuresAnUnknow
     cinetique->StartBtnClick();
     for (int i = 0; i < 20 && cinetique->EtatAcq() == eaEnCours; ++i) {
         horloge.Avance(3000);
-        cinetique->TimerTimer();
+        cinetique->Acquisition.LectureDue();
     }
     ASSERT_EQ(cinetique->EtatAcq(), eaTerminee);
     dialogues.Repond(false);    // not saved alone: the experiment keeps it

@@ -67,7 +67,7 @@ TEST_F(CinetiqueSimulee, StoredAbsorbancesAreThoseOfTheInstrumentsIntensities)
     form.StartBtnClick();
     for (int i = 0; i < 20 && form.EtatAcq() == eaEnCours; ++i) {
         horloge.Avance(3000);
-        form.TimerTimer();
+        form.Acquisition.LectureDue();
     }
     ASSERT_EQ(form.EtatAcq(), eaTerminee);
     ASSERT_EQ(form.Cinetique.Graphe.NbrePoints, 12);    // 0 .. 33 s
@@ -111,12 +111,12 @@ TEST_F(CinetiqueSimulee, AMissedReadingAddsNoPointAndTheRunGoesOn)
     // out, and the next reading still falls due at 9 s.
     const qint64 attente = TLiaison::DelaiMs(3);
     horloge.Avance(3000);
-    form.TimerTimer();
-    horloge.Avance(3000);
+    form.Acquisition.LectureDue();
+    horloge.ms += 3000;     // the due time at 6 s is taken by the call below
     QTimer::singleShot(0, [this, attente] { horloge.Avance(attente); });
-    form.TimerTimer();
+    form.Acquisition.LectureDue();
     horloge.Avance(3000 - attente);
-    form.TimerTimer();
+    form.Acquisition.LectureDue();
     ASSERT_EQ(form.EtatAcq(), eaEnCours);
     ASSERT_EQ(form.Cinetique.Graphe.NbrePoints, 3);
     EXPECT_EQ(form.Cinetique.Graphe.valeurX[1], 3);
@@ -153,7 +153,7 @@ TEST_F(CinetiqueSimulee, AnalysisOfASimulatedRunFindsTheSimulatorsRateConstant)
     form.StartBtnClick();
     for (int i = 0; i < 100 && form.EtatAcq() == eaEnCours; ++i) {
         horloge.Avance(3000);
-        form.TimerTimer();
+        form.Acquisition.LectureDue();
     }
     ASSERT_EQ(form.EtatAcq(), eaTerminee);
     ASSERT_EQ(form.Cinetique.Graphe.NbrePoints, 42);
@@ -197,7 +197,7 @@ TEST_F(CinetiqueSimulee, CaptureOfTheAnalysis)
             dialogues.Repond(true, "ajout du réactif");
             form.RepereBtnClick();
         }
-        form.TimerTimer();
+        form.Acquisition.LectureDue();
     }
     ASSERT_EQ(form.EtatAcq(), eaTerminee);
     Enfant<QComboBox>(form, "PlageCB")->setCurrentIndex(1);
