@@ -175,16 +175,7 @@ TReglagesCinet::TReglagesCinet(QWidget* parent) : QWidget(parent)
                                          QStringLiteral("λ : inconnue"), this),
                             "LambdaInconnue");
     lambdaInconnue_->hide();
-    picBtn_ = Nomme(new QPushButton(this), "PicBtn");
-    picBtn_->setAccessibleName(QStringLiteral("Prendre la longueur d'onde du pic"));
-    picBtn_->setToolTip(
-        QStringLiteral("Longueur d'onde du pic principal du dernier spectre mesuré ou ouvert"));
-    picBtn_->setAutoDefault(true);  // Enter takes it too
-    picBtn_->hide();
-    connect(picBtn_, &QPushButton::clicked, this, [this] {
-        if (pic_)
-            LambdaSE->SetValue(*pic_);
-    });
+    CreeBoutonPic();
     LabelDeltat =
         Nomme(new TLecture(QStringLiteral("Intervalle Dt"), QString(), this), "LabelDeltat");
     LabelDeltat->setMinimumWidth(60);
@@ -197,6 +188,35 @@ TReglagesCinet::TReglagesCinet(QWidget* parent) : QWidget(parent)
     DureeEdit->setToolTip(IndicationDuree);
     labelDuree->setBuddy(DureeEdit);
     DureeSpin = Nomme(new TSpinButton(QStringLiteral("Durée"), this), "DureeSpin");
+    CreeLectures();
+    // Three groups (wavelength, Δt, duration) then the readouts, 10 pixels apart.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             labelLambda_, LambdaSE, picBtn_, lambdaInconnue_, nullptr, LabelDeltat, DeltatSB, nullptr, labelDuree, DureeEdit,
+             DureeSpin, nullptr, PanelDuree, PanelAbs, LectureS, EditBidon}) {
+        if (w)
+            lh->addWidget(w);
+        else
+            lh->addSpacing(10);
+    }
+    lh->addStretch(1);
+}
+
+void TReglagesCinet::CreeBoutonPic()
+{
+    picBtn_ = Nomme(new QPushButton(this), "PicBtn");
+    picBtn_->setAccessibleName(QStringLiteral("Prendre la longueur d'onde du pic"));
+    picBtn_->setToolTip(
+        QStringLiteral("Longueur d'onde du pic principal du dernier spectre mesuré ou ouvert"));
+    picBtn_->setAutoDefault(true);  // Enter takes it too
+    picBtn_->hide();
+    connect(picBtn_, &QPushButton::clicked, this, [this] {
+        if (pic_)
+            LambdaSE->SetValue(*pic_);
+    });
+}
+
+void TReglagesCinet::CreeLectures()
+{
     const auto panneau = [&](const char* nom, const QString& nomAccessible) {
         auto* p = Nomme(new TLecture(nomAccessible, QStringLiteral("00:00:00"), this), nom);
         p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -218,16 +238,6 @@ TReglagesCinet::TReglagesCinet(QWidget* parent) : QWidget(parent)
     EditBidon->setFrame(false);
     EditBidon->setFocusPolicy(Qt::ClickFocus);
     MasqueAccessibilite(EditBidon);
-    // Three groups (wavelength, Δt, duration) then the readouts, 10 pixels apart.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             labelLambda_, LambdaSE, picBtn_, lambdaInconnue_, nullptr, LabelDeltat, DeltatSB, nullptr, labelDuree, DureeEdit,
-             DureeSpin, nullptr, PanelDuree, PanelAbs, LectureS, EditBidon}) {
-        if (w)
-            lh->addWidget(w);
-        else
-            lh->addSpacing(10);
-    }
-    lh->addStretch(1);
 }
 
 void TReglagesCinet::AfficheDeltat(std::optional<quint16> deltat)

@@ -90,6 +90,9 @@ public:
 
 private:
     void MontrePic();
+    void CreeBoutonPic();
+    // The elapsed time, the last absorbance, the reading light and the hidden field.
+    void CreeLectures();
 
     QLabel* labelLambda_ = nullptr;
     TLecture* lambdaInconnue_ = nullptr;
