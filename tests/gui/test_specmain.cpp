@@ -2188,6 +2188,8 @@ TEST_F(SpecMainTest, MondaysLessonReopensWithoutTheInstrumentAndMeasuresAnUnknow
         EXPECT_TRUE(w->grab().save(sortie + "/experience-spectrum-window.png"));
         EXPECT_TRUE(cinetique->grab().save(sortie + "/experience-kinetics-window.png"));
         EXPECT_TRUE(beer->grab().save(sortie + "/experience-beer-lambert-window.png"));
+        QFile::remove(sortie + "/lundi.kelvor");
+        EXPECT_TRUE(QFile::copy(lundi, sortie + "/lundi.kelvor"));
     }
 
     // Connected, today's blank first, then an unknown against Monday's line.
