@@ -2,6 +2,7 @@
 
 #include "windows/kelvorconst.h"
 #include "windows/spectdde.h"
+#include "instrument/appareil.h"
 #include "instrument/inifile.h"
 #include "platform/pressepapier.h"
 #include "util/dialogues.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QStatusBar>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -86,6 +88,14 @@ void Indication(QWidget* w, const QString& indication, TBulle bulle)
         w->setToolTip(p.bulle);
     w->setStatusTip(p.longue);
     w->setAccessibleDescription(p.longue);
+}
+
+void MontreHorsLigne(QStatusBar& barre, bool enLigne)
+{
+    if (!enLigne)
+        barre.showMessage(MsgHorsLigne);
+    else if (barre.currentMessage() == MsgHorsLigne)
+        barre.clearMessage();
 }
 
 void Indication(QAction* a, const QString& indication)

@@ -16,6 +16,7 @@ class QAction;
 class QActionGroup;
 class QKeySequence;
 class QMenu;
+class QStatusBar;
 class QToolButton;
 class QWidget;
 
@@ -44,6 +45,10 @@ void Indication(QAction* a, const QString& indication);
 // the ampersand, so a tool button shows the letter underlined and takes Alt+letter.
 QAction* NouvelleAction(QObject* parent, const char* nom, const QString& caption,
                         const QString& hint, const QKeySequence& touche);
+
+// The status line of a measurement window says why its instrument controls are off while
+// no instrument answers, and says nothing more of it once one does.
+void MontreHorsLigne(QStatusBar& barre, bool enLigne);
 
 // Closing a window whose work is not saved: "Sauvegarde", Yes runs the save sequence;
 // either answer lets the window close.

@@ -5,6 +5,7 @@
 #include "mesure/titres.h"
 #include "windows/aide.h"
 #include "windows/boiteaoutils.h"
+#include "windows/boutonpic.h"
 #include "windows/exportgraphe.h"
 #include "windows/modebeer.h"
 #include "windows/panneaubeer.h"
@@ -273,10 +274,7 @@ void TBeerForm::AppliqueEnLigne()
 {
     const bool enLigne = Appareil.EnLigne();
     barre_->EnLigne(enLigne);
-    if (!enLigne)
-        barreEtat_->showMessage(MsgHorsLigne);
-    else if (barreEtat_->currentMessage() == MsgHorsLigne)
-        barreEtat_->clearMessage();
+    MontreHorsLigne(*barreEtat_, enLigne);
 }
 
 void TBeerForm::MajControles()
@@ -486,13 +484,13 @@ void TBeerForm::MontreLambdaReprise()
 
 void TBeerForm::FormActivate()
 {
-    saisie_->MontrePic(Appareil.LambdaPic());
+    saisie_->PicBtn->Offre(Appareil.LambdaPic());
     Serie.InitAttente();
 }
 
 void TBeerForm::showEvent(QShowEvent* event)
 {
-    saisie_->MontrePic(Appareil.LambdaPic());
+    saisie_->PicBtn->Offre(Appareil.LambdaPic());
     QWidget::showEvent(event);
 }
 
@@ -553,7 +551,7 @@ bool TBeerForm::eventFilter(QObject* objet, QEvent* e)
     }
     // Tool buttons answer Enter as well as space, and Alt+Down opens "Sauver"'s menu.
     if (auto* b = qobject_cast<QToolButton*>(objet);
-        b && (b->parentWidget() == barre_ || b == saisie_->PicBtn)) {
+        b && b->parentWidget() == barre_) {
         if (entree) {
             b->click();
             return true;

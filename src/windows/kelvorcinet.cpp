@@ -133,10 +133,7 @@ void TCinetiqueForm::MajEnLigne()
     const bool enLigne = appareil_.EnLigne();
     grands_->EnLigne(enLigne);
     barre_->EnLigne(enLigne);
-    if (!enLigne)
-        barreEtat_->showMessage(MsgHorsLigne);
-    else if (barreEtat_->currentMessage() == MsgHorsLigne)
-        barreEtat_->clearMessage();
+    MontreHorsLigne(*barreEtat_, enLigne);
 }
 
 void TCinetiqueForm::FormCreate()

@@ -2,6 +2,7 @@
 
 #include "mesure/beer.h"
 #include "windows/boiteaoutils.h"
+#include "windows/boutonpic.h"
 #include "windows/communs.h"
 #include "windows/spinedit.h"
 
@@ -105,12 +106,7 @@ TSaisieBeer::TSaisieBeer(QWidget* parent) : QWidget(parent)
     ClavierEdit->setObjectName(QStringLiteral("ClavierEdit"));
     ClavierEdit->setMaximumWidth(120);
     LabelClavier->setBuddy(ClavierEdit);
-    PicBtn = new QToolButton(this);
-    PicBtn->setObjectName(QStringLiteral("PicBtn"));
-    PicBtn->setAccessibleName(QStringLiteral("Prendre la longueur d'onde du pic"));
-    PicBtn->setToolTip(QStringLiteral("Longueur d'onde du pic principal du dernier spectre"));
-    PicBtn->setFocusPolicy(Qt::StrongFocus);
-    PicBtn->setVisible(false);
+    PicBtn = new TBoutonPic(*LambdaSE, this);
     ligne->addWidget(LabelLambda);
     ligne->addWidget(LambdaSE);
     ligne->addWidget(PicBtn);
@@ -124,16 +120,6 @@ TSaisieBeer::TSaisieBeer(QWidget* parent) : QWidget(parent)
     ligne->addSpacing(12);
     ligne->addWidget(LabelAvis);
     ligne->addStretch(1);
-}
-
-void TSaisieBeer::MontrePic(std::optional<qint32> pic)
-{
-    PicBtn->disconnect(this);
-    PicBtn->setVisible(pic.has_value());
-    if (!pic)
-        return;
-    PicBtn->setText(QStringLiteral("Pic : %1 nm").arg(*pic));
-    connect(PicBtn, &QToolButton::clicked, this, [this, l = *pic] { LambdaSE->SetValue(l); });
 }
 
 // ---- tool bar --------------------------------------------------------------------------

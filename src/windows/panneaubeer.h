@@ -8,8 +8,6 @@
 #include <QStyle>
 #include <QWidget>
 
-#include <optional>
-
 class QAction;
 class QKeySequence;
 class QLineEdit;
@@ -19,6 +17,7 @@ class QToolButton;
 
 namespace kelvor {
 
+class TBoutonPic;
 class TDestinations;
 class TLecture;
 class TSpinEdit;
@@ -34,13 +33,10 @@ class TSaisieBeer : public QWidget
     Q_OBJECT
 public:
     explicit TSaisieBeer(QWidget* parent);
-    // "Pic : 528 nm" shown while there is a peak; its click puts the peak in the field as
-    // if typed. The field never changes by itself.
-    void MontrePic(std::optional<qint32> pic);
 
     QLabel* LabelLambda = nullptr;
     TSpinEdit* LambdaSE = nullptr;
-    QToolButton* PicBtn = nullptr;
+    TBoutonPic* PicBtn = nullptr;
     QLabel* LabelClavier = nullptr;
     QLineEdit* ClavierEdit = nullptr;
     TLecture* LabelAvis = nullptr;

@@ -2,6 +2,7 @@
 
 #include "instrument/appareil.h"
 #include "windows/boiteaoutils.h"
+#include "windows/boutonpic.h"
 #include "windows/communs.h"
 #include "windows/spinedit.h"
 
@@ -175,7 +176,7 @@ TReglagesCinet::TReglagesCinet(QWidget* parent) : QWidget(parent)
                                          QStringLiteral("λ : inconnue"), this),
                             "LambdaInconnue");
     lambdaInconnue_->hide();
-    CreeBoutonPic();
+    picBtn_ = new TBoutonPic(*LambdaSE, this);
     LabelDeltat =
         Nomme(new TLecture(QStringLiteral("Intervalle Dt"), QString(), this), "LabelDeltat");
     LabelDeltat->setMinimumWidth(60);
@@ -199,20 +200,6 @@ TReglagesCinet::TReglagesCinet(QWidget* parent) : QWidget(parent)
             lh->addSpacing(10);
     }
     lh->addStretch(1);
-}
-
-void TReglagesCinet::CreeBoutonPic()
-{
-    picBtn_ = Nomme(new QPushButton(this), "PicBtn");
-    picBtn_->setAccessibleName(QStringLiteral("Prendre la longueur d'onde du pic"));
-    picBtn_->setToolTip(
-        QStringLiteral("Longueur d'onde du pic principal du dernier spectre mesuré ou ouvert"));
-    picBtn_->setAutoDefault(true);  // Enter takes it too
-    picBtn_->hide();
-    connect(picBtn_, &QPushButton::clicked, this, [this] {
-        if (pic_)
-            LambdaSE->SetValue(*pic_);
-    });
 }
 
 void TReglagesCinet::CreeLectures()
@@ -255,15 +242,13 @@ void TReglagesCinet::AfficheLambdaConnue(bool connue)
 
 void TReglagesCinet::AffichePic(std::optional<qint32> pic)
 {
-    pic_ = pic;
-    if (pic_)
-        picBtn_->setText(QStringLiteral("Pic : %1 nm").arg(*pic_));
+    picBtn_->Offre(pic);
     MontrePic();
 }
 
 void TReglagesCinet::MontrePic()
 {
-    picBtn_->setVisible(pic_ && !LambdaSE->isHidden());
+    picBtn_->setVisible(picBtn_->Offert() && !LambdaSE->isHidden());
     picBtn_->setEnabled(LambdaSE->isEnabled());
 }
 

@@ -21,6 +21,7 @@ class QToolButton;
 
 namespace kelvor {
 
+class TBoutonPic;
 class TDestinations;
 class TLecture;
 class TSpinEdit;
@@ -90,14 +91,12 @@ public:
 
 private:
     void MontrePic();
-    void CreeBoutonPic();
     // The elapsed time, the last absorbance, the reading light and the hidden field.
     void CreeLectures();
 
     QLabel* labelLambda_ = nullptr;
     TLecture* lambdaInconnue_ = nullptr;
-    QPushButton* picBtn_ = nullptr;
-    std::optional<qint32> pic_;
+    TBoutonPic* picBtn_ = nullptr;
 };
 
 // The three large buttons share one place; at most one shows.

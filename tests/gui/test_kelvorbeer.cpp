@@ -1278,7 +1278,7 @@ TEST_F(BeerFormTest, ThePeakOfTheLastSpectrumIsOfferedNeverImposed)
 {
     appareil.pic = 528;
     TBeerForm& f = Fenetre();
-    auto* pic = Enfant<QToolButton>(f, "PicBtn");
+    auto* pic = Enfant<QPushButton>(f, "PicBtn");
     EXPECT_TRUE(pic->isVisible());
     EXPECT_EQ(pic->text(), "Pic : 528 nm");
     EXPECT_EQ(pic->accessibleName(), "Prendre la longueur d'onde du pic");
